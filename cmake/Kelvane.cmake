@@ -21,11 +21,13 @@ function(kelvane_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# kelvane_gtest(name SOURCES... [LIBS libs...] [SERIAL] [TIMEOUT s])
+# kelvane_gtest(name SOURCES... [LIBS libs...] [SERIAL] [TIMEOUT s] [LOCKS names...])
+# LOCKS: CTest resource locks; every test that loads Duz.tsx or touches the
+# settings key in the registry takes kelvane_registry.
 # A GoogleTest program registered as one CTest test. On the win32 build it
 # runs under Wine through the cross-compiling emulator.
 function(kelvane_gtest name)
-  cmake_parse_arguments(KG "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(KG "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${KG_SOURCES} ${KG_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${KELVANE_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -38,6 +40,9 @@ function(kelvane_gtest name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${KG_TIMEOUT})
   if(KG_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(KG_LOCKS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${KG_LOCKS}")
   endif()
   if(KG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${KG_LABELS}")
