@@ -30,5 +30,7 @@ class Exception {
 KELVANE_DECLARE_EXCEPTION(EConvertError, Exception);
 // A name the host library does not export.
 KELVANE_DECLARE_EXCEPTION(EtsxFunctionNotFound, Exception);
+// A call into the host that raised a structured exception instead of returning.
+KELVANE_DECLARE_EXCEPTION(EtsxHostCallFailed, Exception);
 
 #endif
