@@ -1,0 +1,778 @@
+// The exports of the stand-in tsxapi.dll: the 32 host API functions the
+// plug-in calls, backed by the scene model; a logging stub for each of the
+// other names; the control API of HostControl.h; the load counters.
+//
+// Every call is recorded in order. A call the test asked to fail is recorded
+// with !failed, changes nothing, and raises the structured exception
+// KVHOST_FAILURE_CODE. The raise happens with no object alive in the exported
+// function, so a caller that unwinds past it (a longjmp from an exception
+// handler) loses nothing of ours; a handler that continues execution makes the
+// function return an empty result.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/tsxapi/HostControl.h"
+#include "host/tsxapi/Scene.h"
+#include "plugin/tsxApiList.h"
+
+#define TSXAPI extern "C" __attribute__((cdecl))
+
+using kvhost::HandleState;
+using kvhost::Node;
+using kvhost::Scene;
+using kvhost::Vec3;
+
+// The host's 3-float vector, as the plug-in passes centres and axes.
+struct HostVec3f {
+  float x, y, z;
+};
+
+namespace {
+
+enum Flag : unsigned {
+  kFlagNull = 1u << 0,
+  kFlagBadHandle = 1u << 1,
+  kFlagFailed = 1u << 2,
+  kFlagNoScript = 1u << 3,
+  kFlagNotLight = 1u << 4,
+};
+
+struct FlagName {
+  unsigned bit;
+  const char* name;
+};
+constexpr FlagName kFlagNames[] = {{kFlagNull, "null"},
+                                   {kFlagBadHandle, "badhandle"},
+                                   {kFlagFailed, "failed"},
+                                   {kFlagNoScript, "noscript"},
+                                   {kFlagNotLight, "notlight"}};
+
+struct CallRecord {
+  std::string name;
+  std::string text;
+  unsigned flags = 0;
+};
+
+std::string FormatFloat(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
+class Host {
+ public:
+  Scene scene;
+  float activeTime = 0;
+  void* mainView = nullptr;
+
+  void Reset() {
+    scene = Scene();
+    activeTime = 0;
+    mainView = nullptr;
+    log_.clear();
+    armed_.clear();
+  }
+
+  // Starts the record of a call; arguments follow, then Fails() closes it.
+  void Begin(const char* name) {
+    log_.push_back(CallRecord{name, std::string(name) + "(", 0});
+    args_ = 0;
+  }
+  void Arg(const std::string& text) {
+    Current().text += (args_++ ? ", " : "") + text;
+  }
+  void ArgInt(int v) { Arg(std::to_string(v)); }
+  void ArgFloat(float v) { Arg(FormatFloat(v)); }
+  void ArgOut(const void* p) {
+    if (p == nullptr) {
+      Flag(kFlagNull);
+      Arg("<null>");
+    } else {
+      Arg("*");
+    }
+  }
+  void ArgString(const char* s) {
+    if (s == nullptr) {
+      Flag(kFlagNull);
+      Arg("<null>");
+    } else {
+      Arg("\"" + std::string(s) + "\"");
+    }
+  }
+  void ArgVec(const HostVec3f* v) {
+    if (v == nullptr) {
+      Flag(kFlagNull);
+      Arg("<null>");
+    } else {
+      Arg("(" + FormatFloat(v->x) + " " + FormatFloat(v->y) + " " + FormatFloat(v->z) + ")");
+    }
+  }
+  void ArgColor(const unsigned char* c) {
+    if (c == nullptr) {
+      Flag(kFlagNull);
+      Arg("<null>");
+    } else {
+      Arg(ColorText(c));
+    }
+  }
+  // A handle the host needs: null, deleted and unknown ones are flagged.
+  // Returns the live node or null.
+  Node* ArgHandle(tsxSOBJ* h) {
+    Node* node;
+    switch (scene.Resolve(h, &node)) {
+      case HandleState::Null:
+        Flag(kFlagNull);
+        Arg("<null>");
+        return nullptr;
+      case HandleState::Deleted:
+        Flag(kFlagBadHandle);
+        Arg("<deleted " + node->name + ">");
+        return nullptr;
+      case HandleState::Unknown: {
+        Flag(kFlagBadHandle);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "<bad 0x%08lx>", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
+        Arg(buf);
+        return nullptr;
+      }
+      case HandleState::Live:
+        break;
+    }
+    Arg("<" + node->name + ">");
+    return node;
+  }
+  Node* ArgLight(tsxSOBJ* h) {
+    Node* node = ArgHandle(h);
+    if (node != nullptr && !node->IsLight()) {
+      Flag(kFlagNotLight);
+      return nullptr;
+    }
+    return node;
+  }
+
+  // Closes the argument list; true when this call is to fail.
+  bool Fails() {
+    CallRecord& rec = Current();
+    rec.text += ")";
+    auto it = armed_.find(rec.name);
+    if (it == armed_.end()) return false;
+    if (--it->second > 0) return false;
+    armed_.erase(it);
+    rec.flags |= kFlagFailed;
+    return true;
+  }
+
+  void Result(const std::string& text) { Current().text += " = " + text; }
+  void ResultHandle(const Node* node) {
+    Result(node ? "<" + node->name + ">" : "<null>");
+  }
+  void Flag(unsigned f) { Current().flags |= f; }
+
+  void Arm(const char* name, int nth) {
+    if (nth <= 0) {
+      armed_.erase(name);
+    } else {
+      armed_[name] = nth;
+    }
+  }
+
+  std::string LogText() const {
+    std::string out;
+    for (const CallRecord& r : log_) {
+      out += r.text;
+      for (const FlagName& f : kFlagNames) {
+        if (r.flags & f.bit) out += std::string(" !") + f.name;
+      }
+      out += "\n";
+    }
+    return out;
+  }
+  void ClearLog() { log_.clear(); }
+  int CallCount(const char* name) const {
+    if (name == nullptr) return static_cast<int>(log_.size());
+    int n = 0;
+    for (const CallRecord& r : log_) n += r.name == name;
+    return n;
+  }
+  int FlagCount(const char* flag) const {
+    unsigned bit = 0;
+    for (const FlagName& f : kFlagNames) {
+      if (flag != nullptr && std::strcmp(flag, f.name) == 0) bit = f.bit;
+    }
+    int n = 0;
+    for (const CallRecord& r : log_) n += (r.flags & bit) != 0;
+    return n;
+  }
+
+  static std::string ColorText(const unsigned char* c) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "[%u %u %u %u]", c[0], c[1], c[2], c[3]);
+    return buf;
+  }
+
+ private:
+  CallRecord& Current() { return log_.back(); }
+
+  std::vector<CallRecord> log_;
+  std::map<std::string, int> armed_;
+  int args_ = 0;
+};
+
+Host& H() {
+  static Host host;
+  return host;
+}
+
+// Kept out of line so the exported functions hold nothing across the raise.
+__attribute__((noinline)) void RaiseHostFailure() {
+  RaiseException(KVHOST_FAILURE_CODE, 0, 0, nullptr);
+}
+
+int ReadCounter(const char* name) {
+  char buf[32];
+  const DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
+  if (n == 0 || n >= sizeof buf) return 0;
+  return std::atoi(buf);
+}
+
+void BumpCounter(const char* name) {
+  const std::string v = std::to_string(ReadCounter(name) + 1);
+  SetEnvironmentVariableA(name, v.c_str());
+}
+
+void Vec3Of(const HostVec3f* v, Vec3* out) {
+  *out = Vec3{v->x, v->y, v->z};
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) BumpCounter(KVHOST_ENV_LOADS);
+  if (reason == DLL_PROCESS_DETACH) BumpCounter(KVHOST_ENV_UNLOADS);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// The names the plug-in binds but never calls: they do nothing and return 0
+// (a null pointer for those that return one). The module-definition file
+// exports each under its host API name.
+#define KVHOST_DEFINE_STUB(tier, name, type)         \
+  TSXAPI int kvStub_##name() {                       \
+    H().Begin(#name);                                \
+    if (H().Fails()) RaiseHostFailure();             \
+    return 0;                                        \
+  }
+TSX_API_ALL(KVHOST_DEFINE_STUB)
+#undef KVHOST_DEFINE_STUB
+
+// ---------------------------------------------------------------------------
+// The host API functions the plug-in calls.
+
+// The first number is the host's version, from KELVANE_TSX_VERSION when set;
+// the second is a revision number, always 0 here.
+TSXAPI void tsxGetTsVersionNbrs(int16_t* version, int16_t* revision) {
+  char text[64] = "";
+  const DWORD n = GetEnvironmentVariableA(KVHOST_ENV_VERSION, text, sizeof text);
+  const bool set = n > 0 && n < sizeof text;
+  Host& h = H();
+  h.Begin("tsxGetTsVersionNbrs");
+  h.ArgOut(version);
+  h.ArgOut(revision);
+  const bool raise = set && std::strcmp(text, "raise") == 0;
+  if (h.Fails() || raise) {
+    if (raise) h.Flag(kFlagFailed);
+    RaiseHostFailure();
+    return;
+  }
+  if (set && std::strcmp(text, "none") == 0) {
+    h.Result("nothing");
+    return;
+  }
+  long value = 320;
+  if (set) {
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 0);
+    if (end != text && *end == '\0') value = parsed;
+  }
+  // Stored as the host's 16-bit number: 0x8000 reads back as -32768.
+  const int16_t v16 = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+  if (version != nullptr) *version = v16;
+  if (revision != nullptr) *revision = 0;
+  h.Result(std::to_string(v16));
+}
+
+TSXAPI void* tsxGetMainViewHwnd() {
+  Host& h = H();
+  h.Begin("tsxGetMainViewHwnd");
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return nullptr;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%08lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h.mainView)));
+  h.Result(buf);
+  return h.mainView;
+}
+
+TSXAPI tsxSOBJ* tsxSceneGetFirstNode() {
+  Host& h = H();
+  h.Begin("tsxSceneGetFirstNode");
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return nullptr;
+  }
+  Node* n = h.scene.FirstTopLevel();
+  h.ResultHandle(n);
+  return Scene::HandleOf(n);
+}
+
+TSXAPI void tsxSceneDraw() {
+  Host& h = H();
+  h.Begin("tsxSceneDraw");
+  if (h.Fails()) RaiseHostFailure();
+}
+
+TSXAPI int tsxSobjGetType(tsxSOBJ* obj) {
+  Host& h = H();
+  h.Begin("tsxSobjGetType");
+  Node* n = h.ArgHandle(obj);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return 0;
+  }
+  const int type = n ? n->type : 0;
+  h.Result(std::to_string(type));
+  return type;
+}
+
+TSXAPI void tsxSobjDelete(tsxSOBJ* obj) {
+  Host& h = H();
+  h.Begin("tsxSobjDelete");
+  Node* n = h.ArgHandle(obj);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  if (n) h.scene.Delete(n);
+}
+
+TSXAPI tsxSOBJ* tsxGNodeGetFirstChild(tsxSOBJ* node) {
+  Host& h = H();
+  h.Begin("tsxGNodeGetFirstChild");
+  Node* n = h.ArgHandle(node);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return nullptr;
+  }
+  Node* c = n ? Scene::FirstChild(n) : nullptr;
+  h.ResultHandle(c);
+  return Scene::HandleOf(c);
+}
+
+TSXAPI tsxSOBJ* tsxGNodeGetNext(tsxSOBJ* node) {
+  Host& h = H();
+  h.Begin("tsxGNodeGetNext");
+  Node* n = h.ArgHandle(node);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return nullptr;
+  }
+  Node* s = n ? Scene::Next(n) : nullptr;
+  h.ResultHandle(s);
+  return Scene::HandleOf(s);
+}
+
+// Writes at most `size` characters of the name and a terminating zero, so the
+// buffer must hold size + 1 bytes. The host keeps names whole.
+TSXAPI void tsxGNodeGetName(tsxSOBJ* node, char* buffer, int size) {
+  Host& h = H();
+  h.Begin("tsxGNodeGetName");
+  Node* n = h.ArgHandle(node);
+  h.ArgOut(buffer);
+  h.ArgInt(size);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  if (buffer == nullptr) return;
+  const std::string name = n ? n->name : std::string();
+  const size_t len = std::min(name.size(), static_cast<size_t>(size > 0 ? size : 0));
+  std::memcpy(buffer, name.data(), len);
+  buffer[len] = '\0';
+  h.Result("\"" + name.substr(0, len) + "\"");
+}
+
+TSXAPI void tsxGNodeSetName(tsxSOBJ* node, const char* name) {
+  Host& h = H();
+  h.Begin("tsxGNodeSetName");
+  Node* n = h.ArgHandle(node);
+  h.ArgString(name);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  if (n && name) n->name = name;
+}
+
+// Turns node and contents about the axis through the centre. The last
+// argument names the frame of reference; only the world (0) is modelled, and
+// others are treated the same.
+TSXAPI void tsxGNodeRotate(tsxSOBJ* node, HostVec3f* centre, HostVec3f* axis, float angle, int frame) {
+  Host& h = H();
+  h.Begin("tsxGNodeRotate");
+  Node* n = h.ArgHandle(node);
+  h.ArgVec(centre);
+  h.ArgVec(axis);
+  h.ArgFloat(angle);
+  h.ArgInt(frame);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  if (!n || !centre || !axis) return;
+  Vec3 c, a;
+  Vec3Of(centre, &c);
+  Vec3Of(axis, &a);
+  h.scene.Turn(n, c, a, angle);
+}
+
+TSXAPI tsxSOBJ* tsxGetCurrentSelection() {
+  Host& h = H();
+  h.Begin("tsxGetCurrentSelection");
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return nullptr;
+  }
+  Node* n = h.scene.Current();
+  h.ResultHandle(n);
+  return Scene::HandleOf(n);
+}
+
+// mode 2 adds the object to the selection, 0 takes it out of it, any other
+// mode makes it the only selected object. The redraw flag changes nothing.
+TSXAPI void tsxSelectSobj(tsxSOBJ* obj, int mode, int redraw) {
+  Host& h = H();
+  h.Begin("tsxSelectSobj");
+  Node* n = h.ArgHandle(obj);
+  h.ArgInt(mode);
+  h.ArgInt(redraw);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  if (!n) return;
+  if (mode == 2) {
+    h.scene.AddToSelection(n);
+  } else if (mode == 0) {
+    h.scene.Deselect(n);
+  } else {
+    h.scene.SelectOnly(n);
+  }
+}
+
+// A new light at the end of the scene's top level, made the only selected
+// object. Its type carries the kind in the high byte.
+TSXAPI tsxSOBJ* tsxLightCreateInScene(int kind) {
+  Host& h = H();
+  h.Begin("tsxLightCreateInScene");
+  h.ArgInt(kind);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return nullptr;
+  }
+  const int type = ((kind & 0xFF) << 8) | KVHOST_TYPE_LIGHT;
+  Node* n = h.scene.Add(nullptr, h.scene.DefaultName(type), type);
+  h.scene.SelectOnly(n);
+  h.ResultHandle(n);
+  return Scene::HandleOf(n);
+}
+
+TSXAPI void tsxLightGetColor(tsxSOBJ* light, unsigned char* color) {
+  Host& h = H();
+  h.Begin("tsxLightGetColor");
+  Node* n = h.ArgLight(light);
+  h.ArgOut(color);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  if (!n || !color) return;
+  std::memcpy(color, n->light.color, 4);
+  h.Result(Host::ColorText(color));
+}
+
+TSXAPI void tsxLightSetColor(tsxSOBJ* light, unsigned char* color) {
+  Host& h = H();
+  h.Begin("tsxLightSetColor");
+  Node* n = h.ArgLight(light);
+  h.ArgColor(color);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  if (n && color) std::memcpy(n->light.color, color, 4);
+}
+
+TSXAPI float tsxLightGetIntensity(tsxSOBJ* light) {
+  Host& h = H();
+  h.Begin("tsxLightGetIntensity");
+  Node* n = h.ArgLight(light);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return 0.0f;
+  }
+  const float v = n ? n->light.intensity : 0.0f;
+  h.Result(FormatFloat(v));
+  return v;
+}
+
+// Returns the intensity the light had before.
+TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
+  Host& h = H();
+  h.Begin("tsxLightSetIntensity");
+  Node* n = h.ArgLight(light);
+  h.ArgFloat(intensity);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return 0.0f;
+  }
+  if (!n) return 0.0f;
+  const float old = n->light.intensity;
+  n->light.intensity = intensity;
+  return old;
+}
+
+// The five one-byte codes: a getter and a setter each, same shape.
+#define KVHOST_LIGHT_CODE(getter, setter, field)   \
+  TSXAPI int getter(tsxSOBJ* light) {              \
+    Host& h = H();                                 \
+    h.Begin(#getter);                              \
+    Node* n = h.ArgLight(light);                   \
+    if (h.Fails()) {                               \
+      RaiseHostFailure();                          \
+      return 0;                                    \
+    }                                              \
+    const int v = n ? n->light.field : 0;          \
+    h.Result(std::to_string(v));                   \
+    return v;                                      \
+  }                                                \
+  TSXAPI void setter(tsxSOBJ* light, int code) {   \
+    Host& h = H();                                 \
+    h.Begin(#setter);                              \
+    Node* n = h.ArgLight(light);                   \
+    h.ArgInt(code);                                \
+    if (h.Fails()) {                               \
+      RaiseHostFailure();                          \
+      return;                                      \
+    }                                              \
+    if (n) n->light.field = code;                  \
+  }
+KVHOST_LIGHT_CODE(tsxLightGetFalloff, tsxLightSetFalloff, falloff)
+KVHOST_LIGHT_CODE(tsxLightGetShadType, tsxLightSetShadType, shadowType)
+KVHOST_LIGHT_CODE(tsxLightIsShadImgDep, tsxLightSetShadImgDep, shadowImageDependent)
+KVHOST_LIGHT_CODE(tsxLightGetShmapSize, tsxLightSetShmapSize, shadowMapSize)
+KVHOST_LIGHT_CODE(tsxLightGetShmapSharpness, tsxLightSetShmapSharpness, shadowMapSharpness)
+#undef KVHOST_LIGHT_CODE
+
+TSXAPI tsxSOBJ* tsxGroupAtCurrobj(tsxSOBJ* obj) {
+  Host& h = H();
+  h.Begin("tsxGroupAtCurrobj");
+  Node* n = h.ArgHandle(obj);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return nullptr;
+  }
+  Node* g = n ? h.scene.GroupAt(n) : nullptr;
+  h.ResultHandle(g);
+  return Scene::HandleOf(g);
+}
+
+TSXAPI void tsxSobjTreeCreateScript(tsxSOBJ* obj) {
+  Host& h = H();
+  h.Begin("tsxSobjTreeCreateScript");
+  Node* n = h.ArgHandle(obj);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  if (n) h.scene.CreateScriptTree(n);
+}
+
+TSXAPI void tsxAnimSetActiveTime(float frame) {
+  Host& h = H();
+  h.Begin("tsxAnimSetActiveTime");
+  h.ArgFloat(frame);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  h.activeTime = frame;
+}
+
+// A key at the active time: 2 keys the node's rotation, 14 a light's colour
+// and intensity; each key keeps the node's whole state at that moment. A key
+// on a node without a script is still kept but flagged.
+TSXAPI void tsxSobjSetFrame(tsxSOBJ* obj, int code) {
+  Host& h = H();
+  h.Begin("tsxSobjSetFrame");
+  Node* n = h.ArgHandle(obj);
+  h.ArgInt(code);
+  if (h.Fails()) {
+    RaiseHostFailure();
+    return;
+  }
+  if (!n) return;
+  if (!n->script) h.Flag(kFlagNoScript);
+  h.scene.SetKey(n, h.activeTime, code);
+}
+
+// ---------------------------------------------------------------------------
+// Control API.
+
+namespace {
+
+void FillInfo(const Node& n, kvNodeInfo* info) {
+  std::memset(info, 0, sizeof *info);
+  info->exists = n.deleted ? 0 : 1;
+  info->deleted = n.deleted ? 1 : 0;
+  info->type = n.type;
+  std::snprintf(info->name, sizeof info->name, "%s", n.name.c_str());
+  const bool top = n.parent == nullptr || n.parent == H().scene.Root();
+  info->parent = top ? nullptr : Scene::HandleOf(n.parent);
+  info->childCount = static_cast<int>(n.children.size());
+  info->hasScript = n.script ? 1 : 0;
+  info->keyCount = static_cast<int>(n.keys.size());
+  const kvhost::Quat& q = n.orientation;
+  info->orientation[0] = q.w;
+  info->orientation[1] = q.x;
+  info->orientation[2] = q.y;
+  info->orientation[3] = q.z;
+  const Vec3 d = n.Direction();
+  info->direction[0] = d.x;
+  info->direction[1] = d.y;
+  info->direction[2] = d.z;
+  info->position[0] = n.position.x;
+  info->position[1] = n.position.y;
+  info->position[2] = n.position.z;
+}
+
+}  // namespace
+
+TSXAPI void kvHostReset(void) { H().Reset(); }
+
+TSXAPI void kvHostSetMainViewHwnd(void* hwnd) { H().mainView = hwnd; }
+
+TSXAPI const char* kvHostCallLog(void) {
+  static std::string snapshot;
+  snapshot = H().LogText();
+  return snapshot.c_str();
+}
+
+TSXAPI void kvHostClearLog(void) { H().ClearLog(); }
+
+TSXAPI int kvHostCallCount(const char* name) { return H().CallCount(name); }
+
+TSXAPI int kvHostFlagCount(const char* flag) { return H().FlagCount(flag); }
+
+TSXAPI void kvHostFailCall(const char* name, int nth) {
+  if (name != nullptr) H().Arm(name, nth);
+}
+
+TSXAPI int kvHostLoadCount(void) { return ReadCounter(KVHOST_ENV_LOADS); }
+
+TSXAPI int kvHostUnloadCount(void) { return ReadCounter(KVHOST_ENV_UNLOADS); }
+
+TSXAPI tsxSOBJ* kvHostAddNode(tsxSOBJ* parent, const char* name, int type) {
+  Scene& s = H().scene;
+  Node* p = nullptr;
+  if (parent != nullptr && (p = s.Live(parent)) == nullptr) return nullptr;
+  const std::string n = name ? std::string(name) : s.DefaultName(type);
+  return Scene::HandleOf(s.Add(p, n, type));
+}
+
+TSXAPI void kvHostSelect(tsxSOBJ* obj, int add) {
+  Scene& s = H().scene;
+  Node* n = s.Live(obj);
+  if (add && n) {
+    s.AddToSelection(n);
+  } else if (!add) {
+    s.SelectOnly(n);
+  }
+}
+
+TSXAPI tsxSOBJ* kvHostFindNode(const char* path) {
+  return path ? Scene::HandleOf(H().scene.FindPath(path)) : nullptr;
+}
+
+TSXAPI tsxSOBJ* kvHostCurrentSelection(void) { return Scene::HandleOf(H().scene.Current()); }
+
+TSXAPI int kvHostGetNodeInfo(tsxSOBJ* obj, kvNodeInfo* info) {
+  if (info == nullptr) return 0;
+  std::memset(info, 0, sizeof *info);
+  Node* n;
+  if (H().scene.Resolve(obj, &n) == HandleState::Null || n == nullptr) return 0;
+  FillInfo(*n, info);
+  return n->deleted ? 0 : 1;
+}
+
+TSXAPI int kvHostGetLightProps(tsxSOBJ* light, kvLightProps* props) {
+  Node* n = H().scene.Live(light);
+  if (!n || !n->IsLight() || !props) return 0;
+  *props = n->light;
+  return 1;
+}
+
+TSXAPI int kvHostSetLightProps(tsxSOBJ* light, const kvLightProps* props) {
+  Node* n = H().scene.Live(light);
+  if (!n || !n->IsLight() || !props) return 0;
+  n->light = *props;
+  return 1;
+}
+
+TSXAPI int kvHostGetKey(tsxSOBJ* obj, int index, kvKey* key) {
+  Node* n;
+  H().scene.Resolve(obj, &n);
+  if (!n || !key || index < 0 || index >= static_cast<int>(n->keys.size())) return 0;
+  const kvhost::Key& k = n->keys[index];
+  std::memset(key, 0, sizeof *key);
+  key->frame = k.frame;
+  key->code = k.code;
+  key->writes = k.writes;
+  key->orientation[0] = k.orientation.w;
+  key->orientation[1] = k.orientation.x;
+  key->orientation[2] = k.orientation.y;
+  key->orientation[3] = k.orientation.z;
+  key->direction[0] = k.direction.x;
+  key->direction[1] = k.direction.y;
+  key->direction[2] = k.direction.z;
+  key->isLight = k.isLight ? 1 : 0;
+  key->intensity = k.intensity;
+  std::memcpy(key->color, k.color, 4);
+  return 1;
+}
+
+TSXAPI float kvHostActiveTime(void) { return H().activeTime; }
+
+TSXAPI const char* kvHostSceneJson(void) {
+  static std::string snapshot;
+  snapshot = H().scene.Json(H().activeTime);
+  return snapshot.c_str();
+}
+
+TSXAPI int kvHostWriteSceneJson(const char* path) {
+  if (path == nullptr) return 0;
+  const std::string text = H().scene.Json(H().activeTime);
+  FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return 0;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return (std::fclose(f) == 0 && ok) ? 1 : 0;
+}

@@ -1,0 +1,151 @@
+// Control API of the stand-in host library tsxapi.dll, for test programs and
+// the host program. These functions are exported beside the 311 host API
+// names; a program that did not link against the DLL gets them with
+// GetProcAddress, e.g.
+//   auto reset = reinterpret_cast<decltype(&kvHostReset)>(
+//       GetProcAddress(GetModuleHandleA("tsxapi.dll"), "kvHostReset"));
+// Nothing here is part of the host API the plug-in sees. No control call is
+// recorded in the call log.
+//
+// Handles are the same opaque values the host API hands out. They are never
+// reused within a process, not even after kvHostReset, so a handle kept from
+// an earlier scene reads as not live rather than as some newer object.
+#ifndef KELVANE_HOST_CONTROL_H
+#define KELVANE_HOST_CONTROL_H
+
+#if defined(__i386__)
+#define KVHOST_CDECL __attribute__((cdecl))
+#else
+#define KVHOST_CDECL
+#endif
+
+// The structured exception code a failing host call raises (the bytes "TSX"
+// under the customer bit): RaiseException(kKvHostFailureCode, 0, 0, nullptr).
+#define KVHOST_FAILURE_CODE 0xE0545358u
+
+// Environment variables the library reads.
+//   KELVANE_TSX_VERSION  version number tsxGetTsVersionNbrs writes (read at
+//                        every call): decimal or 0x-hex; "none" writes
+//                        nothing; "raise" fails the call. Default 320.
+//   KELVANE_TSXAPI_LOADS / KELVANE_TSXAPI_UNLOADS  counters of process
+//                        attach and detach, kept in the process environment
+//                        because the library's own memory goes with it.
+#define KVHOST_ENV_VERSION "KELVANE_TSX_VERSION"
+#define KVHOST_ENV_LOADS "KELVANE_TSXAPI_LOADS"
+#define KVHOST_ENV_UNLOADS "KELVANE_TSXAPI_UNLOADS"
+
+// Node type codes the scene knows by their low byte.
+#define KVHOST_TYPE_LIGHT 102
+#define KVHOST_TYPE_GROUP 202
+
+struct tsxSOBJ;
+
+// A light's properties as the host keeps them. The codes are the host's own
+// and are stored as given.
+struct kvLightProps {
+  unsigned char color[4];
+  float intensity;
+  int falloff;
+  int shadowType;
+  int shadowImageDependent;
+  int shadowMapSize;
+  int shadowMapSharpness;
+};
+
+// A snapshot of one node. Orientation is the node's world rotation as a unit
+// quaternion (w, x, y, z); direction is where the node's own -z axis points in
+// scene coordinates; position is its origin after every turn about a centre.
+struct kvNodeInfo {
+  int exists;   // 0 when the handle was deleted or never existed
+  int deleted;  // 1 when it existed and was deleted
+  int type;
+  char name[64];  // the name, cut to 63 characters
+  tsxSOBJ* parent;  // null at the top of the scene
+  int childCount;
+  int hasScript;
+  int keyCount;
+  double orientation[4];
+  double direction[3];
+  double position[3];
+};
+
+// One key of a node, in the order of first writing. A second write at the same
+// frame with the same code replaces the values and counts in `writes`.
+struct kvKey {
+  float frame;
+  int code;
+  int writes;
+  double orientation[4];
+  double direction[3];
+  int isLight;          // the fields below are set for lights only
+  float intensity;
+  unsigned char color[4];
+};
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Empties the scene, the selection, the call log, the armed failures, the
+// active time and the main view window.
+void KVHOST_CDECL kvHostReset(void);
+
+// The window tsxGetMainViewHwnd returns (a HWND; null by default).
+void KVHOST_CDECL kvHostSetMainViewHwnd(void* hwnd);
+
+// The call log: one line per host API call in order, each ending in "\n":
+//   name(arg, arg, ...)[ = result][ !flag ...]
+// Handles print as <name>, <null>, <deleted name> or <bad 0x...>; strings in
+// double quotes; floats with 9 significant digits; vectors as (x y z);
+// colours as [r g b a]. Flags: !null (a null handle or pointer where the host
+// needs one), !badhandle (a deleted or unknown handle), !failed (failed on
+// purpose, see kvHostFailCall), !noscript (a key on a node without a script).
+// The text stays valid until the next kvHostCallLog or kvHostReset.
+const char* KVHOST_CDECL kvHostCallLog(void);
+void KVHOST_CDECL kvHostClearLog(void);
+// Calls of the named function since the last reset (all calls if name is null).
+int KVHOST_CDECL kvHostCallCount(const char* name);
+// Calls that carried the flag ("null", "badhandle", "failed", "noscript").
+int KVHOST_CDECL kvHostFlagCount(const char* flag);
+
+// Makes the nth next call of the named function fail (1 = the very next); the
+// call is logged with !failed, changes nothing and raises KVHOST_FAILURE_CODE.
+// nth <= 0 disarms it. Several functions may be armed at once; each fires once.
+void KVHOST_CDECL kvHostFailCall(const char* name, int nth);
+
+// How often this process attached and detached the library.
+int KVHOST_CDECL kvHostLoadCount(void);
+int KVHOST_CDECL kvHostUnloadCount(void);
+
+// Building scenes. A node whose type has low byte 102 is a light (with the
+// host's default properties), 202 a group, anything else a plain object.
+// parent null puts the node at the end of the scene's top level; a parent that
+// is not a live group gives null.
+tsxSOBJ* KVHOST_CDECL kvHostAddNode(tsxSOBJ* parent, const char* name, int type);
+// add 0: the selection becomes just obj (none if obj is null); add 1: obj is
+// added and becomes the current object.
+void KVHOST_CDECL kvHostSelect(tsxSOBJ* obj, int add);
+// The first node, depth first, whose names along the path match, e.g.
+// "SUN/SunRay" or "SunRay"; a path without "/" matches at any depth.
+tsxSOBJ* KVHOST_CDECL kvHostFindNode(const char* path);
+tsxSOBJ* KVHOST_CDECL kvHostCurrentSelection(void);
+
+// Reading and writing state; each returns 1 on success and 0 for a handle
+// that is not live (or not a light, for the properties).
+int KVHOST_CDECL kvHostGetNodeInfo(tsxSOBJ* obj, kvNodeInfo* info);
+int KVHOST_CDECL kvHostGetLightProps(tsxSOBJ* light, kvLightProps* props);
+int KVHOST_CDECL kvHostSetLightProps(tsxSOBJ* light, const kvLightProps* props);
+int KVHOST_CDECL kvHostGetKey(tsxSOBJ* obj, int index, kvKey* key);
+float KVHOST_CDECL kvHostActiveTime(void);
+
+// The whole scene with every key as JSON (shape in the README's section on the
+// stand-in host library). The text stays valid until the next call.
+const char* KVHOST_CDECL kvHostSceneJson(void);
+// Writes the same text to a file; 1 on success.
+int KVHOST_CDECL kvHostWriteSceneJson(const char* path);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

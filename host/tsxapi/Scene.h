@@ -1,0 +1,124 @@
+// The stand-in host's scene: a tree of nodes (groups, lights, other objects)
+// with names, type codes, world transforms, light properties, scripts and
+// keys, plus the selection. Portable: no windows.h.
+//
+// Transforms are kept in world space: every node has its own orientation
+// (unit quaternion) and origin, and a turn applied to a node applies to it and
+// everything below it. Grouping and ungrouping never move anything.
+#ifndef KELVANE_HOST_SCENE_H
+#define KELVANE_HOST_SCENE_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/tsxapi/HostControl.h"
+
+namespace kvhost {
+
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+};
+
+struct Quat {
+  double w = 1, x = 0, y = 0, z = 0;
+};
+
+// Unit quaternion for a turn of `angleRad` about `axis` (need not be unit
+// length; a zero axis gives the identity).
+Quat AxisAngle(Vec3 axis, double angleRad);
+Quat Multiply(const Quat& a, const Quat& b);
+Vec3 Rotate(const Quat& q, const Vec3& v);
+
+struct Key {
+  float frame = 0;
+  int code = 0;
+  int writes = 0;
+  Quat orientation;
+  Vec3 direction;
+  bool isLight = false;
+  float intensity = 0;
+  unsigned char color[4] = {0, 0, 0, 0};
+};
+
+struct Node {
+  uint32_t id = 0;
+  int type = 0;
+  std::string name;
+  Node* parent = nullptr;  // the scene's hidden root for top-level nodes
+  std::vector<Node*> children;
+  bool deleted = false;
+  bool script = false;
+  Quat orientation;
+  Vec3 position;
+  kvLightProps light{};
+  std::vector<Key> keys;
+
+  bool IsGroup() const { return (type & 0xFF) == KVHOST_TYPE_GROUP; }
+  bool IsLight() const { return (type & 0xFF) == KVHOST_TYPE_LIGHT; }
+  // The node's own -z axis in scene coordinates.
+  Vec3 Direction() const { return Rotate(orientation, Vec3{0, 0, -1}); }
+};
+
+// What a handle refers to.
+enum class HandleState { Null, Live, Deleted, Unknown };
+
+class Scene {
+ public:
+  Scene();
+
+  // Handles are opaque values made from never-reused node ids.
+  static tsxSOBJ* HandleOf(const Node* node);
+  HandleState Resolve(tsxSOBJ* handle, Node** node) const;
+  Node* Live(tsxSOBJ* handle) const;
+
+  Node* Root() { return &root_; }
+  // parent null = top level; null result when parent is not a live group.
+  Node* Add(Node* parent, const std::string& name, int type);
+  // The host's default name for a new node of this kind ("Light3", "Group1").
+  std::string DefaultName(int type);
+  // Removes the node with everything below it; its handles read as deleted.
+  void Delete(Node* node);
+  // Turns node and contents by angleRad about the axis through centre.
+  void Turn(Node* node, Vec3 centre, Vec3 axis, double angleRad);
+  // Marks node and every node below it as able to take keys.
+  void CreateScriptTree(Node* node);
+  // Writes (or rewrites) the key at `frame` with `code`: the node's state now.
+  void SetKey(Node* node, float frame, int code);
+
+  Node* FirstTopLevel() const;
+  static Node* Next(const Node* node);
+  static Node* FirstChild(const Node* node);
+
+  // Selection: the objects selected, the last one the current object.
+  void SelectOnly(Node* node);  // null clears
+  void AddToSelection(Node* node);
+  void Deselect(Node* node);
+  Node* Current() const { return selection_.empty() ? nullptr : selection_.back(); }
+  const std::vector<Node*>& Selection() const { return selection_; }
+  // Groups `at` with the selected objects: when `at` already sits in a group,
+  // the selected objects join that group; otherwise a new group takes `at`'s
+  // place and receives `at` and the selected objects. Objects that contain the
+  // group are left where they are. The group becomes the selection and is
+  // returned.
+  Node* GroupAt(Node* at);
+
+  Node* FindPath(const std::string& path) const;
+  std::string Json(float activeTime) const;
+
+ private:
+  void Detach(Node* node);
+  void MarkDeleted(Node* node);
+  Node* FindAnywhere(const Node* under, const std::string& name) const;
+
+  Node root_;
+  std::map<uint32_t, std::unique_ptr<Node>> nodes_;  // deleted ones kept until reset
+  std::vector<Node*> selection_;
+  int lightNames_ = 0, groupNames_ = 0, objectNames_ = 0;
+};
+
+}  // namespace kvhost
+
+#endif
