@@ -1,0 +1,243 @@
+#include "lights/Lights.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "lights/TemplateFile.h"
+#include "plugin/Dialogs.h"
+#include "plugin/Exception.h"
+#include "settings/IniFile.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = kPi / 2;
+// tsxGNodeGetName's size argument; the buffer holds one more for the zero.
+constexpr int kNameChars = 16;
+
+bool IsGroupType(int type) { return (type & 0xFF) == kTsxTypeGroup; }
+bool IsLightType(int type) { return (type & 0xFF) == kTsxTypeLight; }
+
+bool IsGroup(tsxGNODE* node) { return IsGroupType(tsxSobjGetType(node)); }
+
+// Turns about an axis through the scene origin; the host takes 32-bit floats.
+void TurnAboutOrigin(tsxGNODE* node, float ax, float ay, float az, double angleRad) {
+  tsxVec3f centre{0.0f, 0.0f, 0.0f};
+  tsxVec3f axis{ax, ay, az};
+  tsxGNodeRotate(node, &centre, &axis, static_cast<float>(angleRad), 0);
+}
+
+// Makes a light, takes it from the selection (where the host puts a new
+// light), gives it its template and its name.
+tsxLIGHT* MakeLight(TLight& rig, const TLightProps& props, const char* name) {
+  tsxLightCreateInScene(1);
+  tsxLIGHT* light = tsxGetCurrentSelection();
+  rig.ApplyTemplate(props, light);
+  tsxGNodeSetName(light, name);
+  return light;
+}
+
+}  // namespace
+
+TLight::TLight() {
+  LoadTemplates();
+  RayLight = nullptr;
+  ShadeLight = nullptr;
+  ReflectLight = nullptr;
+  Rig = nullptr;
+}
+
+bool TLight::IsNamedSun(tsxGNODE* node) {
+  char name[kNameChars + 1] = {};
+  tsxGNodeGetName(node, name, kNameChars);
+  name[kNameChars] = '\0';  // a host that fills the buffer without the zero
+  return std::strcmp(name, "SUN") == 0;
+}
+
+tsxGNODE* TLight::FindSunGroup(tsxGNODE* node) {
+  // An empty scene hands us null: nothing to search, and nothing to ask the
+  // host about.
+  if (node == nullptr) return nullptr;
+  if (IsNamedSun(node)) return node;
+  tsxGNODE* n = IsGroup(node) ? tsxGNodeGetFirstChild(node) : node;
+  for (; n != nullptr; n = tsxGNodeGetNext(n)) {
+    if (IsNamedSun(n)) return n;
+    if (IsGroup(n)) {
+      if (tsxGNODE* found = FindSunGroup(n)) return found;
+    }
+  }
+  return nullptr;
+}
+
+bool TLight::FindRig() {
+  Rig = FindSunGroup(tsxSceneGetFirstNode());
+  return Rig != nullptr;
+}
+
+bool TLight::CreateRig(bool withReflection, bool withShade) {
+  try {
+    RayLight = MakeLight(*this, RayProps, "SunRay");
+    Rig = RayLight;
+    LastTilt = kPi;
+
+    ShadeLight = nullptr;
+    if (withShade) ShadeLight = MakeLight(*this, ShadeProps, "SunShade");
+
+    ReflectLight = nullptr;
+    if (withReflection) {
+      ReflectLight = MakeLight(*this, ReflectProps, "SunReflect");
+      // The reflection comes from below: half a circle about the x-axis.
+      TurnAboutOrigin(ReflectLight, 1.0f, 0.0f, 0.0f, kPi);
+    }
+
+    if (withShade) {
+      tsxSelectSobj(ShadeLight, 2, 1);
+      Rig = tsxGroupAtCurrobj(RayLight);
+    }
+    if (withReflection) {
+      tsxSelectSobj(ReflectLight, 2, 1);
+      Rig = tsxGroupAtCurrobj(withShade ? ShadeLight : RayLight);
+    }
+    // With no extra light the rig is "SunRay" itself, which takes the name.
+    tsxGNodeSetName(Rig, "SUN");
+    LastAzimuth = 0;
+    return true;
+  } catch (...) {
+    // Whatever failed, the rig is not usable; the user is told to restart
+    // the host, and the caller does not animate.
+  }
+  MessageDlg("There was an error. Please close ZEV.", TMsgDlgType::mtError, mbOK);
+  return false;
+}
+
+void TLight::DeleteRig() {
+  if (!FindRig()) return;
+  try {
+    tsxSobjDelete(Rig);
+  } catch (...) {
+    MessageDlg("Can't delete.", TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  Rig = nullptr;
+  RayLight = nullptr;
+  ReflectLight = nullptr;
+  ShadeLight = nullptr;
+}
+
+void TLight::ClearLights() {
+  DeleteRig();
+  DeleteLightsUnder(tsxSceneGetFirstNode());
+}
+
+void TLight::DeleteLightsUnder(tsxGNODE* node) {
+  if (node == nullptr) return;
+  tsxGNODE* n = IsGroup(node) ? tsxGNodeGetFirstChild(node) : node;
+  while (n != nullptr) {
+    // Taken first: a deleted light has no next sibling any more.
+    tsxGNODE* next = tsxGNodeGetNext(n);
+    const int type = tsxSobjGetType(n);
+    if (IsGroupType(type)) {
+      DeleteLightsUnder(n);
+    } else if (IsLightType(type)) {
+      tsxSobjDelete(n);
+    }
+    n = next;
+  }
+}
+
+void TLight::ApplyTemplate(const TLightProps& record, tsxLIGHT* light) {
+  unsigned char color[4];
+  std::memcpy(color, record.Color, sizeof color);
+  tsxLightSetShmapSharpness(light, record.ShadowMapSharpness);
+  tsxLightSetShmapSize(light, record.ShadowMapSize);
+  tsxLightSetColor(light, color);
+  tsxLightSetIntensity(light, record.Intensity);
+  tsxLightSetShadImgDep(light, record.ShadowImageDependent);
+  tsxLightSetShadType(light, record.ShadowType);
+  tsxLightSetFalloff(light, record.Falloff);
+}
+
+void TLight::ApplyColorAndIntensity(const TLightProps& record, tsxLIGHT* light) {
+  unsigned char color[4];
+  std::memcpy(color, record.Color, sizeof color);
+  tsxLightSetColor(light, color);
+  tsxLightSetIntensity(light, record.CurrentIntensity);
+}
+
+void TLight::ResetTemplate(TLightProps& record) { ::ResetTemplate(record); }
+
+void TLight::KeySunPosition(bool changeIntensity, float frame, double azimuth, double altitude,
+                            double factor) {
+  tsxAnimSetActiveTime(frame);
+  if (changeIntensity) {
+    struct {
+      tsxLIGHT* light;
+      TLightProps* props;
+    } const lights[] = {{ReflectLight, &ReflectProps}, {RayLight, &RayProps}, {ShadeLight, &ShadeProps}};
+    for (const auto& l : lights) {
+      if (l.light == nullptr) continue;
+      l.props->CurrentIntensity = static_cast<float>(static_cast<double>(l.props->Intensity) * factor);
+      ApplyColorAndIntensity(*l.props, l.light);
+      tsxSobjSetFrame(l.light, kTsxFrameLight);
+    }
+  }
+  const double tilt = altitude + kHalfPi;
+  // The vertical turn first; the horizontal axis then follows the new azimuth.
+  // Plain differences, never reduced to a half circle.
+  TurnAboutOrigin(Rig, 0.0f, 0.0f, 1.0f, azimuth - LastAzimuth);
+  TurnAboutOrigin(Rig, static_cast<float>(std::sin(azimuth)), static_cast<float>(-std::cos(azimuth)),
+                  0.0f, tilt - LastTilt);
+  tsxSobjSetFrame(Rig, kTsxFrameRotation);
+  LastTilt = tilt;
+  LastAzimuth = azimuth;
+}
+
+void TLight::KeyStartIntensity(float rayFactor, float shadeFactor, float reflectFactor) {
+  tsxAnimSetActiveTime(0.0f);
+  struct {
+    tsxLIGHT* light;
+    TLightProps* props;
+    float factor;
+  } const lights[] = {{ReflectLight, &ReflectProps, reflectFactor},
+                      {RayLight, &RayProps, rayFactor},
+                      {ShadeLight, &ShadeProps, shadeFactor}};
+  for (const auto& l : lights) {
+    if (l.light == nullptr) continue;
+    l.props->CurrentIntensity = static_cast<float>(static_cast<double>(l.props->Intensity) * l.factor);
+    ApplyColorAndIntensity(*l.props, l.light);
+    tsxSobjSetFrame(l.light, kTsxFrameLight);
+  }
+}
+
+void TLight::ReadSelectedLight(TLightProps& record) {
+  tsxSOBJ* light = tsxGetCurrentSelection();
+  if (light == nullptr || !IsLightType(tsxSobjGetType(light))) {
+    MessageDlg("First select light.", TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  tsxLightGetColor(light, record.Color);
+  record.Intensity = tsxLightGetIntensity(light);
+  // The host's codes are kept in one byte each.
+  record.Falloff = static_cast<std::uint8_t>(tsxLightGetFalloff(light));
+  record.ShadowImageDependent = static_cast<std::uint8_t>(tsxLightIsShadImgDep(light));
+  record.ShadowType = static_cast<std::uint8_t>(tsxLightGetShadType(light));
+  record.ShadowMapSize = static_cast<std::uint8_t>(tsxLightGetShmapSize(light));
+  record.ShadowMapSharpness = static_cast<std::uint8_t>(tsxLightGetShmapSharpness(light));
+  // Only the template loses its shadows; the light in the scene keeps them.
+  if (record.ShadowType != 0 &&
+      MessageDlg("Shadows?", TMsgDlgType::mtInformation, mbYesNo) == mrNo) {
+    record.ShadowType = 0;
+  }
+  SaveTemplates();
+}
+
+std::string TLight::TemplatePath() const {
+  return (Ini != nullptr ? Ini->Path : std::string()) + kTemplateFileName;
+}
+
+void TLight::SaveTemplates() {
+  // The plug-in reports no failure here; the old file survives one.
+  SaveTemplateFile(TemplatePath(), RayProps, ShadeProps, ReflectProps);
+}
+
+void TLight::LoadTemplates() { LoadTemplateFile(TemplatePath(), RayProps, ShadeProps, ReflectProps); }
