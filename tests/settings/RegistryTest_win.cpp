@@ -1,0 +1,265 @@
+// The settings store on the real registry key of the current user. Every test
+// starts and ends without the key, and checks what it finds with the
+// registry functions themselves, not through the store.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <aclapi.h>
+
+#include <atomic>
+#include <thread>
+
+#include "settings/IniFile.h"
+#include "tests/settings/IniCases.h"
+
+using namespace ini_cases;
+
+namespace {
+
+const char kVendorPath[] = "SOFTWARE\\Vandrel";
+const char kKeyPath[] = "SOFTWARE\\Vandrel\\Kelvane";
+
+bool KeyExists(const char* path) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// Gives everyone full access to the key again, so that it can be deleted
+// after a test that made it read-only.
+void AllowEverything(const char* path) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return;
+  SECURITY_DESCRIPTOR sd;
+  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE);  // null DACL: all access
+  RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd);
+  RegCloseKey(key);
+}
+
+void DeleteSettingsKey() {
+  AllowEverything(kKeyPath);
+  RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+  RegDeleteKeyA(HKEY_CURRENT_USER, kVendorPath);
+}
+
+class RealKey : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteSettingsKey();
+    ASSERT_FALSE(KeyExists(kVendorPath));
+  }
+  void TearDown() override { DeleteSettingsKey(); }
+
+  static void Put(const std::string& name, const TRegValue& value) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    LONG rc = RegSetValueExA(key, name.c_str(), 0, value.type,
+                             reinterpret_cast<const BYTE*>(value.data.data()),
+                             static_cast<DWORD>(value.data.size()));
+    RegCloseKey(key);
+    ASSERT_EQ(rc, ERROR_SUCCESS) << name;
+  }
+  static void PutAll(const std::map<std::string, TRegValue>& values) {
+    for (const auto& v : values) Put(v.first, v.second);
+  }
+  // The value as the registry holds it; type kRegNone and "<missing>" when
+  // there is none.
+  static TRegValue Query(const std::string& name) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+      return {kRegNone, "<no key>"};
+    }
+    DWORD type = 0, size = 0;
+    TRegValue value{kRegNone, "<missing>"};
+    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+      std::string data(size, '\0');
+      if (RegQueryValueExA(key, name.c_str(), nullptr, &type,
+                           reinterpret_cast<BYTE*>(&data[0]), &size) == ERROR_SUCCESS) {
+        data.resize(size);
+        value = {type, data};
+      }
+    }
+    RegCloseKey(key);
+    return value;
+  }
+  static DWORD ValueCount() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+    DWORD count = 0;
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
+                     nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    return count;
+  }
+};
+
+TEST_F(RealKey, NoKeyAtAll) {
+  TIni ini;
+  FieldTexts defaults = Fields(ini);
+  ini.Load();
+  EXPECT_TRUE(KeyExists(kKeyPath));
+  EXPECT_EQ(ValueCount(), 0u);
+  EXPECT_EQ(Differences(Fields(ini), defaults), "");
+  // Where the location window opens on a first run.
+  EXPECT_EQ(ini.WinPosBA, 210);
+  EXPECT_EQ(ini.WinPosBB, 0);
+}
+
+TEST_F(RealKey, LoadCases) {
+  for (const LoadCase& c : LoadCases()) {
+    SCOPED_TRACE(c.what);
+    DeleteSettingsKey();
+    PutAll(KeyFor(c));
+    TIni ini;
+    FieldTexts defaults = Fields(ini);
+    ini.Load();
+    EXPECT_EQ(Differences(Fields(ini), ExpectedFields(c, defaults)), "");
+  }
+}
+
+TEST_F(RealKey, RoundTripOfEveryFieldWithItsKindAndSize) {
+  PutAll(FullKey());
+  TIni original;
+  original.Load();
+  original.Longitude = "45,30\xb0";  // a byte of the ANSI code page
+  original.NorthInScene = "";        // a REG_SZ with no data
+  original.TimeZone = -12;
+  original.MiscA = true;
+  DeleteSettingsKey();
+  original.Save();
+
+  FieldTexts fields = Fields(original);
+  for (const std::string& name : kSaveOrder) {
+    TRegValue stored = Query(name);
+    const std::string& shown = fields.at(name);
+    if (shown.front() == '"') {
+      // The store passes size = length. The system itself then counts the
+      // zero that follows the text in memory (Windows does the same), so a
+      // non-empty string reads back with exactly one terminating zero, and an
+      // empty one with no data at all.
+      std::string text = shown.substr(1, shown.size() - 2);
+      EXPECT_EQ(stored.type, static_cast<DWORD>(REG_SZ)) << name;
+      EXPECT_EQ(stored.data, text.empty() ? text : text + '\0') << name;
+    } else {
+      EXPECT_EQ(stored.type, static_cast<DWORD>(REG_DWORD)) << name;
+      ASSERT_EQ(stored.data.size(), 4u) << name;
+      std::int32_t number;
+      std::memcpy(&number, stored.data.data(), 4);
+      std::string expected = shown == "true" ? "1" : shown == "false" ? "0" : shown;
+      EXPECT_EQ(std::to_string(number), expected) << name;
+    }
+  }
+  EXPECT_EQ(ValueCount(), 31u);
+
+  TIni copy;
+  copy.Load();
+  EXPECT_EQ(Differences(Fields(copy), fields), "");
+}
+
+TEST_F(RealKey, BooleanStoredAsFiveIsSavedBackAsOne) {
+  PutAll(FullKey());
+  Put("MiscD", Dword(5));
+  TIni ini;
+  ini.Load();
+  EXPECT_TRUE(ini.MiscD);
+  ini.Save();
+  EXPECT_EQ(Query("MiscD").data, Dword(1).data);
+}
+
+TEST_F(RealKey, SaveReplacesValuesOfAnotherKind) {
+  Put("TimeZone", Sz("3"));
+  Put("Path", Dword(1));
+  TIni ini;
+  ini.Save();
+  EXPECT_EQ(Query("TimeZone").type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(Query("Path").type, static_cast<DWORD>(REG_SZ));
+}
+
+TEST_F(RealKey, DefaultPathFollowsTheCurrentDirectory) {
+  char saved[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, saved), 0u);
+  struct Case {
+    const char* directory;
+    const char* path;
+  } cases[] = {{"C:\\", "C:\\"}, {"C:\\windows", "C:\\windows\\"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetCurrentDirectoryA(c.directory)) << c.directory;
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    TIni ini;
+    EXPECT_STRCASEEQ(ini.Path.c_str(), c.path) << current;
+    EXPECT_EQ(ini.PathLoc, ini.Path + "Locations.txt");
+  }
+  SetCurrentDirectoryA(saved);
+}
+
+// A key that only lets anyone read it: the store cannot write its first
+// value, and says which one.
+TEST_F(RealKey, FailedWriteOnAReadOnlyKey) {
+  Put("WinPosAA", Dword(77));
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, WRITE_DAC, &key), ERROR_SUCCESS);
+  EXPLICIT_ACCESSA readOnly = {};
+  readOnly.grfAccessPermissions = KEY_READ;
+  readOnly.grfAccessMode = SET_ACCESS;
+  readOnly.grfInheritance = NO_INHERITANCE;
+  readOnly.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+  readOnly.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  readOnly.Trustee.ptstrName = const_cast<char*>("EVERYONE");
+  PACL acl = nullptr;
+  ASSERT_EQ(SetEntriesInAclA(1, &readOnly, nullptr, &acl), ERROR_SUCCESS);
+  SECURITY_DESCRIPTOR sd;
+  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE);
+  SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
+  RegCloseKey(key);
+  LocalFree(acl);
+
+  TIni ini;
+  ini.WinPosAA = 5;
+  try {
+    ini.Save();
+    FAIL() << "no error raised";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Failed to set data for 'WinPosAA'");
+  }
+  EXPECT_EQ(Query("WinPosAA").data, Dword(77).data);
+  EXPECT_EQ(ValueCount(), 1u);
+}
+
+// Another process may rewrite a value between the store's query of its size
+// and its read: every load must still see one whole version or the other.
+TEST_F(RealKey, StringChangingSizeWhileLoading) {
+  PutAll(FullKey());
+  const std::string small = "1,00";
+  const std::string large(256 * 1024, 'y');
+  Put("Longitude", Sz(small));
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    HKEY key;
+    RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_SET_VALUE, &key);
+    for (unsigned i = 0; !stop; ++i) {
+      const std::string& text = i % 2 ? large : small;
+      RegSetValueExA(key, "Longitude", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                     static_cast<DWORD>(text.size()));
+    }
+    RegCloseKey(key);
+  });
+  for (int i = 0; i < 200; ++i) {
+    TIni ini;
+    ini.Load();
+    bool whole = ini.Longitude == small || ini.Longitude == large;
+    EXPECT_TRUE(whole) << Show(ini.Longitude);
+    EXPECT_EQ(ini.PathLoc, "D:\\Scenes\\Places.txt");
+    if (!whole) break;
+  }
+  stop = true;
+  writer.join();
+}
+
+}  // namespace
