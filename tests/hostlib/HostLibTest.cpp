@@ -1,0 +1,549 @@
+// The stand-in host library as a product of its own: its exports, its
+// variants, the version number, the call log, failure injection, and the
+// scene model behind the functions the plug-in calls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <type_traits>
+
+#include "plugin/tsxTypes.h"
+#include "tests/hostlib/HostLibrary.h"
+#include "tests/hostlib/MiniJson.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+HostLibrary& Lib() {
+  static HostLibrary lib;
+  if (lib.module == nullptr && !lib.Load(TsxApiPath())) {
+    ADD_FAILURE() << "cannot load " << TsxApiPath() << " with its control API";
+  }
+  return lib;
+}
+
+// A host API function of the main library, typed as the plug-in calls it.
+#define TSX(name) reinterpret_cast<Fn_##name>(Lib().Proc(#name))
+
+std::vector<std::string> AllNames() {
+  std::vector<std::string> names;
+#define KV_NAME(tier, name, type) names.push_back(#name);
+  TSX_API_ALL(KV_NAME)
+#undef KV_NAME
+  return names;
+}
+
+std::vector<std::string> UncalledNames() {
+  std::vector<std::string> names;
+#define KV_NAME(tier, name, type) \
+  if (std::is_same<type, TsxUntypedFn>::value) names.push_back(#name);
+  TSX_API_ALL(KV_NAME)
+#undef KV_NAME
+  return names;
+}
+
+class HostLib : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Lib().module, nullptr);
+    Lib().Reset();
+    SetEnvironmentVariableA(KVHOST_ENV_VERSION, nullptr);
+  }
+  HostLibrary& lib = Lib();
+};
+
+// ---- Exports and variants ----
+
+TEST_F(HostLib, MainLibraryExportsEveryNameAndTheControlApi) {
+  for (const std::string& name : AllNames()) {
+    EXPECT_NE(lib.Proc(name.c_str()), nullptr) << name;
+  }
+  EXPECT_EQ(lib.Proc("kvStub_tsxMalloc"), nullptr) << "stubs are exported under the host's names only";
+}
+
+TEST_F(HostLib, EachVariantLacksExactlyItsNames) {
+  const struct {
+    const char* variant;
+    const char* missing;
+  } cases[] = {{"no-tsxAViewGetHwnd", "tsxAViewGetHwnd"},
+               {"no-tsxSobjTreeCreateScript", "tsxSobjTreeCreateScript"},
+               {"no-tsxFILEwrite", "tsxFILEwrite"},
+               {"no-tsxGetTsVersionNbrs", "tsxGetTsVersionNbrs"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant);
+    HMODULE m = LoadLibraryA(TsxApiVariantPath(c.variant).c_str());
+    ASSERT_NE(m, nullptr) << GetLastError();
+    EXPECT_NE(m, lib.module) << "a variant is a library of its own";
+    for (const std::string& name : AllNames()) {
+      const bool present = GetProcAddress(m, name.c_str()) != nullptr;
+      EXPECT_EQ(present, name != c.missing) << name;
+    }
+    EXPECT_NE(GetProcAddress(m, "kvHostReset"), nullptr);
+    FreeLibrary(m);
+  }
+}
+
+TEST_F(HostLib, BadFilesDoNotLoad) {
+  const struct {
+    const char* file;
+    DWORD error;
+  } cases[] = {{"/bad/notadll/tsxapi.dll", ERROR_BAD_EXE_FORMAT},
+               {"/bad/win64/tsxapi.dll", ERROR_BAD_EXE_FORMAT}};
+  for (const auto& c : cases) {
+    const std::string path = TsxApiDir() + c.file;
+    SetLastError(0);
+    HMODULE m = LoadLibraryA(path.c_str());
+    EXPECT_EQ(m, nullptr) << path;
+    EXPECT_EQ(GetLastError(), c.error) << path;
+    if (m) FreeLibrary(m);
+  }
+}
+
+TEST_F(HostLib, AttachAndDetachAreCountedInTheProcess) {
+  const int loads = lib.LoadCount(), unloads = lib.UnloadCount();
+  HMODULE m = LoadLibraryA(TsxApiVariantPath("no-tsxFILEwrite").c_str());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(lib.LoadCount(), loads + 1);
+  FreeLibrary(m);
+  EXPECT_EQ(lib.UnloadCount(), unloads + 1);
+  // A second reference to a loaded library attaches nothing.
+  HMODULE again = LoadLibraryA(TsxApiPath().c_str());
+  EXPECT_EQ(again, lib.module);
+  EXPECT_EQ(lib.LoadCount(), loads + 1);
+  FreeLibrary(again);
+}
+
+// The names the plug-in never calls do nothing, return 0 and are logged in
+// the order called.
+TEST_F(HostLib, UncalledNamesReturnZeroAndAreLogged) {
+  const std::vector<std::string> names = UncalledNames();
+  ASSERT_EQ(names.size(), 279u);
+  std::string expected;
+  for (const std::string& name : names) {
+    auto fn = reinterpret_cast<TsxUntypedFn>(lib.Proc(name.c_str()));
+    ASSERT_NE(fn, nullptr) << name;
+    EXPECT_EQ(fn(), 0) << name;
+    expected += name + "()\n";
+  }
+  EXPECT_EQ(lib.CallLog(), expected);
+  EXPECT_EQ(lib.CallCount(nullptr), 279);
+}
+
+// ---- Version number ----
+
+TEST_F(HostLib, VersionNumberFollowsTheEnvironmentAtEachCall) {
+  const struct {
+    const char* env;  // null: unset
+    int16_t written;  // expected first number; 0x1234 means untouched
+    bool fails;
+  } cases[] = {{nullptr, 320, false}, {"320", 320, false},   {"309", 309, false},
+               {"310", 310, false},   {"0x8000", -32768, false}, {"0", 0, false},
+               {"none", 0x1234, false}, {"raise", 0x1234, true}, {"junk", 320, false}};
+  FailureCounter failures;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env ? c.env : "(unset)");
+    SetEnvironmentVariableA(KVHOST_ENV_VERSION, c.env);
+    int16_t version = 0x1234, second = 0x1234;
+    const int before = FailureCounter::Count();
+    TSX(tsxGetTsVersionNbrs)(&version, &second);
+    EXPECT_EQ(version, c.written);
+    EXPECT_EQ(FailureCounter::Count() - before, c.fails ? 1 : 0);
+  }
+  SetEnvironmentVariableA(KVHOST_ENV_VERSION, nullptr);
+  EXPECT_EQ(lib.FlagCount("failed"), 1);
+}
+
+// ---- Failure injection ----
+
+TEST_F(HostLib, ArmedCallFailsOnceWithoutEffect) {
+  FailureCounter failures;
+  tsxSOBJ* a = lib.AddNode(nullptr, "A", 1);
+  tsxSOBJ* b = lib.AddNode(nullptr, "B", 1);
+  tsxSOBJ* c = lib.AddNode(nullptr, "C", 1);
+  lib.FailCall("tsxSobjDelete", 2);
+  const int before = FailureCounter::Count();
+  TSX(tsxSobjDelete)(a);
+  EXPECT_EQ(FailureCounter::Count(), before);
+  TSX(tsxSobjDelete)(b);
+  EXPECT_EQ(FailureCounter::Count(), before + 1);
+  TSX(tsxSobjDelete)(c);
+  EXPECT_EQ(FailureCounter::Count(), before + 1) << "an armed failure fires once";
+  EXPECT_EQ(lib.Info(a).exists, 0);
+  EXPECT_EQ(lib.Info(b).exists, 1) << "a failed call changes nothing";
+  EXPECT_EQ(lib.Info(c).exists, 0);
+  const auto lines = lib.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "tsxSobjDelete(<B>) !failed");
+
+  lib.FailCall("tsxSceneDraw", 1);
+  lib.FailCall("tsxSceneDraw", 0);
+  TSX(tsxSceneDraw)();
+  EXPECT_EQ(FailureCounter::Count(), before + 1) << "nth 0 disarms";
+}
+
+TEST_F(HostLib, FailedCallReturnsEmptyResults) {
+  FailureCounter failures;
+  lib.AddNode(nullptr, "A", 1);
+  lib.FailCall("tsxSceneGetFirstNode", 1);
+  EXPECT_EQ(TSX(tsxSceneGetFirstNode)(), nullptr);
+  EXPECT_NE(TSX(tsxSceneGetFirstNode)(), nullptr);
+  lib.FailCall("tsxLightCreateInScene", 1);
+  EXPECT_EQ(TSX(tsxLightCreateInScene)(1), nullptr);
+  EXPECT_EQ(lib.FindNode("Light1"), nullptr) << "no light was made";
+}
+
+// ---- Scene model ----
+
+// A:object, G:group{ L1:light, H:group{ L2:light } }, L3:light
+struct Tree {
+  tsxSOBJ *a, *g, *l1, *h, *l2, *l3;
+  explicit Tree(HostLibrary& lib) {
+    a = lib.AddNode(nullptr, "A", 1);
+    g = lib.AddNode(nullptr, "G", KVHOST_TYPE_GROUP);
+    l1 = lib.AddNode(g, "L1", KVHOST_TYPE_LIGHT);
+    h = lib.AddNode(g, "H", KVHOST_TYPE_GROUP);
+    l2 = lib.AddNode(h, "L2", KVHOST_TYPE_LIGHT);
+    l3 = lib.AddNode(nullptr, "L3", KVHOST_TYPE_LIGHT);
+  }
+};
+
+TEST_F(HostLib, WalkFollowsTheTree) {
+  Tree t(lib);
+  EXPECT_EQ(TSX(tsxSceneGetFirstNode)(), t.a);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(t.a), t.g);
+  EXPECT_EQ(TSX(tsxGNodeGetFirstChild)(t.a), nullptr);
+  EXPECT_EQ(TSX(tsxGNodeGetFirstChild)(t.g), t.l1);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(t.l1), t.h);
+  EXPECT_EQ(TSX(tsxGNodeGetFirstChild)(t.h), t.l2);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(t.l2), nullptr);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(t.g), t.l3);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(t.l3), nullptr);
+  EXPECT_EQ(TSX(tsxSobjGetType)(t.a), 1);
+  EXPECT_EQ(TSX(tsxSobjGetType)(t.g), KVHOST_TYPE_GROUP);
+  EXPECT_EQ(TSX(tsxSobjGetType)(t.l1), KVHOST_TYPE_LIGHT);
+  EXPECT_EQ(lib.FlagCount("null") + lib.FlagCount("badhandle"), 0);
+}
+
+TEST_F(HostLib, EmptySceneHasNoFirstNode) { EXPECT_EQ(TSX(tsxSceneGetFirstNode)(), nullptr); }
+
+TEST_F(HostLib, NewLightIsSelectedAndCarriesItsKindInTheHighByte) {
+  tsxSOBJ* first = TSX(tsxLightCreateInScene)(1);
+  tsxSOBJ* second = TSX(tsxLightCreateInScene)(1);
+  EXPECT_EQ(TSX(tsxGetCurrentSelection)(), second);
+  EXPECT_EQ(TSX(tsxSobjGetType)(second), 0x100 | KVHOST_TYPE_LIGHT);
+  EXPECT_STREQ(lib.Info(first).name, "Light1");
+  EXPECT_STREQ(lib.Info(second).name, "Light2");
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(first), second) << "new lights go to the end of the top level";
+}
+
+TEST_F(HostLib, GetNameWritesAtMostSizeCharactersAndTheZero) {
+  const struct {
+    const char* name;
+    int size;
+    const char* expected;
+  } cases[] = {{"SUN", 16, "SUN"},
+               {"ExactlySixteen16", 16, "ExactlySixteen16"},
+               {"SeventeenChars_17", 16, "SeventeenChars_1"},
+               {"A name far longer than any buffer", 16, "A name far longe"},
+               {"SUN", 2, "SU"},
+               {"SUN", 0, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tsxSOBJ* n = lib.AddNode(nullptr, c.name, 1);
+    char buf[24];
+    std::memset(buf, '#', sizeof buf);
+    TSX(tsxGNodeGetName)(n, buf, c.size);
+    EXPECT_STREQ(buf, c.expected);
+    const size_t written = std::strlen(c.expected) + 1;
+    for (size_t i = written; i < sizeof buf; ++i) EXPECT_EQ(buf[i], '#') << "byte " << i;
+    EXPECT_STREQ(lib.Info(n).name, c.name) << "the host keeps the whole name";
+  }
+}
+
+TEST_F(HostLib, DeleteTakesEverythingBelowAndLeavesStaleHandlesHarmless) {
+  Tree t(lib);
+  TSX(tsxSobjDelete)(t.g);
+  for (tsxSOBJ* gone : {t.g, t.l1, t.h, t.l2}) {
+    kvNodeInfo info = lib.Info(gone);
+    EXPECT_EQ(info.exists, 0);
+    EXPECT_EQ(info.deleted, 1);
+  }
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(t.a), t.l3);
+  lib.ClearLog();
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(t.l1), nullptr);
+  EXPECT_EQ(TSX(tsxSobjGetType)(t.l2), 0);
+  TSX(tsxSobjDelete)(t.g);
+  EXPECT_EQ(lib.FlagCount("badhandle"), 3);
+  EXPECT_EQ(lib.Lines()[0], "tsxGNodeGetNext(<deleted L1>) = <null> !badhandle");
+  // Handles are never reused: after a reset the old ones still mean nothing.
+  lib.Reset();
+  tsxSOBJ* fresh = lib.AddNode(nullptr, "Fresh", 1);
+  EXPECT_NE(fresh, t.a);
+  EXPECT_EQ(TSX(tsxSobjGetType)(t.a), 0);
+  EXPECT_EQ(lib.FlagCount("badhandle"), 1);
+}
+
+void ExpectVec(const double* got, double x, double y, double z, const char* what) {
+  EXPECT_NEAR(got[0], x, 1e-6) << what;
+  EXPECT_NEAR(got[1], y, 1e-6) << what;
+  EXPECT_NEAR(got[2], z, 1e-6) << what;
+}
+
+TEST_F(HostLib, TurnMovesNodeAndContentsAboutTheAxisThroughTheCentre) {
+  tsxSOBJ* g = lib.AddNode(nullptr, "G", KVHOST_TYPE_GROUP);
+  tsxSOBJ* inside = lib.AddNode(g, "Inside", KVHOST_TYPE_LIGHT);
+  tsxSOBJ* outside = lib.AddNode(nullptr, "Outside", KVHOST_TYPE_LIGHT);
+  ExpectVec(lib.Info(inside).direction, 0, 0, -1, "a new node looks down");
+
+  tsxVec3f centre{0, 0, 1}, axis{2, 0, 0};  // the axis need not be unit length
+  TSX(tsxGNodeRotate)(g, &centre, &axis, static_cast<float>(kPi / 2), 0);
+  ExpectVec(lib.Info(inside).direction, 0, 1, 0, "contents turn with the group");
+  ExpectVec(lib.Info(inside).position, 0, 1, 1, "and move about the centre");
+  ExpectVec(lib.Info(outside).direction, 0, 0, -1, "others stay");
+
+  tsxVec3f origin{0, 0, 0}, up{0, 0, 1};
+  TSX(tsxGNodeRotate)(inside, &origin, &up, static_cast<float>(kPi / 2), 0);
+  ExpectVec(lib.Info(inside).direction, -1, 0, 0, "turns compose in order");
+  ExpectVec(lib.Info(g).direction, 0, 1, 0, "the group keeps its own turn");
+}
+
+TEST_F(HostLib, SelectionModes) {
+  Tree t(lib);
+  TSX(tsxSelectSobj)(t.a, 1, 1);
+  TSX(tsxSelectSobj)(t.l3, 2, 1);
+  EXPECT_EQ(TSX(tsxGetCurrentSelection)(), t.l3) << "mode 2 adds and makes current";
+  TSX(tsxSelectSobj)(t.l3, 0, 1);
+  EXPECT_EQ(TSX(tsxGetCurrentSelection)(), t.a) << "mode 0 takes out";
+  TSX(tsxSelectSobj)(t.l1, 1, 1);
+  TSX(tsxSelectSobj)(t.l1, 0, 1);
+  EXPECT_EQ(TSX(tsxGetCurrentSelection)(), nullptr) << "mode 1 replaced the selection";
+}
+
+TEST_F(HostLib, GroupingAtATopLevelObjectMakesAGroupInItsPlace) {
+  tsxSOBJ* before = lib.AddNode(nullptr, "Before", 1);
+  tsxSOBJ* ray = TSX(tsxLightCreateInScene)(1);
+  tsxSOBJ* shade = TSX(tsxLightCreateInScene)(1);
+  tsxSOBJ* after = lib.AddNode(nullptr, "After", 1);
+  TSX(tsxSelectSobj)(shade, 2, 1);
+  tsxSOBJ* group = TSX(tsxGroupAtCurrobj)(ray);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(TSX(tsxSobjGetType)(group), KVHOST_TYPE_GROUP);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(before), group);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(group), after);
+  EXPECT_EQ(TSX(tsxGNodeGetFirstChild)(group), ray);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(ray), shade);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(shade), nullptr);
+  EXPECT_EQ(TSX(tsxGetCurrentSelection)(), group) << "the group becomes the selection";
+}
+
+TEST_F(HostLib, GroupingAtAGroupedObjectAddsToItsGroup) {
+  tsxSOBJ* ray = TSX(tsxLightCreateInScene)(1);
+  tsxSOBJ* shade = TSX(tsxLightCreateInScene)(1);
+  TSX(tsxSelectSobj)(shade, 2, 1);
+  tsxSOBJ* group = TSX(tsxGroupAtCurrobj)(ray);
+  tsxSOBJ* reflect = TSX(tsxLightCreateInScene)(1);
+  TSX(tsxSelectSobj)(reflect, 2, 1);
+  EXPECT_EQ(TSX(tsxGroupAtCurrobj)(shade), group) << "no group in a group";
+  EXPECT_EQ(lib.Info(group).childCount, 3);
+  EXPECT_EQ(lib.Info(reflect).parent, group);
+  EXPECT_EQ(TSX(tsxSceneGetFirstNode)(), group);
+  EXPECT_EQ(TSX(tsxGNodeGetNext)(group), nullptr);
+}
+
+TEST_F(HostLib, KeysKeepTheNodeStateAtTheActiveTime) {
+  tsxSOBJ* g = lib.AddNode(nullptr, "G", KVHOST_TYPE_GROUP);
+  tsxSOBJ* light = lib.AddNode(g, "L", KVHOST_TYPE_LIGHT);
+  tsxSOBJ* loose = lib.AddNode(nullptr, "Loose", KVHOST_TYPE_LIGHT);
+  TSX(tsxSobjTreeCreateScript)(g);
+
+  unsigned char red[4] = {255, 0, 0, 7};
+  TSX(tsxAnimSetActiveTime)(3.0f);
+  TSX(tsxLightSetColor)(light, red);
+  TSX(tsxLightSetIntensity)(light, 50.0f);
+  TSX(tsxSobjSetFrame)(light, kTsxFrameLight);
+  TSX(tsxLightSetIntensity)(light, 25.0f);
+  TSX(tsxSobjSetFrame)(light, kTsxFrameLight);  // same frame, same code: rewritten
+  TSX(tsxSobjSetFrame)(light, kTsxFrameRotation);
+  TSX(tsxAnimSetActiveTime)(4.0f);
+  TSX(tsxSobjSetFrame)(light, kTsxFrameLight);
+  EXPECT_EQ(lib.FlagCount("noscript"), 0) << "the group's script covers its contents";
+
+  kvNodeInfo info = lib.Info(light);
+  ASSERT_EQ(info.keyCount, 3);
+  kvKey k;
+  ASSERT_EQ(lib.GetKey(light, 0, &k), 1);
+  EXPECT_EQ(k.frame, 3.0f);
+  EXPECT_EQ(k.code, kTsxFrameLight);
+  EXPECT_EQ(k.writes, 2);
+  EXPECT_EQ(k.intensity, 25.0f);
+  EXPECT_EQ(std::memcmp(k.color, red, 4), 0);
+  ASSERT_EQ(lib.GetKey(light, 2, &k), 1);
+  EXPECT_EQ(k.frame, 4.0f);
+  EXPECT_EQ(lib.GetKey(light, 3, &k), 0);
+
+  TSX(tsxSobjSetFrame)(loose, kTsxFrameLight);
+  EXPECT_EQ(lib.FlagCount("noscript"), 1) << "a key without a script is kept but flagged";
+  EXPECT_EQ(lib.Info(loose).keyCount, 1);
+}
+
+TEST_F(HostLib, LightPropertiesRoundTripThroughTheirCodes) {
+  tsxSOBJ* l = TSX(tsxLightCreateInScene)(1);
+  TSX(tsxLightSetFalloff)(l, 3);
+  TSX(tsxLightSetShadType)(l, 4);
+  TSX(tsxLightSetShadImgDep)(l, 1);
+  TSX(tsxLightSetShmapSize)(l, 5);
+  TSX(tsxLightSetShmapSharpness)(l, 6);
+  EXPECT_EQ(TSX(tsxLightGetFalloff)(l), 3);
+  EXPECT_EQ(TSX(tsxLightGetShadType)(l), 4);
+  EXPECT_EQ(TSX(tsxLightIsShadImgDep)(l), 1);
+  EXPECT_EQ(TSX(tsxLightGetShmapSize)(l), 5);
+  EXPECT_EQ(TSX(tsxLightGetShmapSharpness)(l), 6);
+  EXPECT_EQ(TSX(tsxLightSetIntensity)(l, 42.0f), 100.0f) << "returns the former intensity";
+  EXPECT_EQ(TSX(tsxLightGetIntensity)(l), 42.0f);
+  unsigned char c[4] = {0, 0, 0, 0};
+  TSX(tsxLightGetColor)(l, c);
+  EXPECT_EQ(c[0], 192);
+
+  // A light property call on something that is not a light changes nothing.
+  tsxSOBJ* g = lib.AddNode(nullptr, "G", KVHOST_TYPE_GROUP);
+  TSX(tsxLightSetIntensity)(g, 1.0f);
+  EXPECT_EQ(TSX(tsxLightGetIntensity)(g), 0.0f);
+  EXPECT_EQ(lib.FlagCount("notlight"), 2);
+}
+
+// Every function that needs an object, called with null: no crash, flagged.
+TEST_F(HostLib, NullHandlesAreFlaggedAndHarmless) {
+  char buf[17];
+  unsigned char color[4] = {};
+  tsxVec3f v{0, 0, 1};
+  const std::vector<std::function<void()>> calls = {
+      [] { TSX(tsxSobjGetType)(nullptr); },
+      [] { TSX(tsxSobjDelete)(nullptr); },
+      [] { TSX(tsxGNodeGetFirstChild)(nullptr); },
+      [] { TSX(tsxGNodeGetNext)(nullptr); },
+      [&] { TSX(tsxGNodeGetName)(nullptr, buf, 16); },
+      [] { TSX(tsxGNodeSetName)(nullptr, "SUN"); },
+      [&] { TSX(tsxGNodeRotate)(nullptr, &v, &v, 1.0f, 0); },
+      [] { TSX(tsxSelectSobj)(nullptr, 2, 1); },
+      [&] { TSX(tsxLightGetColor)(nullptr, color); },
+      [&] { TSX(tsxLightSetColor)(nullptr, color); },
+      [] { TSX(tsxLightGetIntensity)(nullptr); },
+      [] { TSX(tsxLightSetIntensity)(nullptr, 1.0f); },
+      [] { TSX(tsxLightGetFalloff)(nullptr); },
+      [] { TSX(tsxLightSetFalloff)(nullptr, 1); },
+      [] { TSX(tsxLightGetShadType)(nullptr); },
+      [] { TSX(tsxLightSetShadType)(nullptr, 1); },
+      [] { TSX(tsxLightIsShadImgDep)(nullptr); },
+      [] { TSX(tsxLightSetShadImgDep)(nullptr, 1); },
+      [] { TSX(tsxLightGetShmapSize)(nullptr); },
+      [] { TSX(tsxLightSetShmapSize)(nullptr, 1); },
+      [] { TSX(tsxLightGetShmapSharpness)(nullptr); },
+      [] { TSX(tsxLightSetShmapSharpness)(nullptr, 1); },
+      [] { TSX(tsxGroupAtCurrobj)(nullptr); },
+      [] { TSX(tsxSobjTreeCreateScript)(nullptr); },
+      [] { TSX(tsxSobjSetFrame)(nullptr, 2); },
+  };
+  for (const auto& call : calls) call();
+  EXPECT_EQ(lib.FlagCount("null"), static_cast<int>(calls.size()));
+  EXPECT_EQ(lib.CallCount(nullptr), static_cast<int>(calls.size()));
+
+  // Null pointers besides the handle are flagged the same way.
+  lib.ClearLog();
+  tsxSOBJ* l = lib.AddNode(nullptr, "L", KVHOST_TYPE_LIGHT);
+  TSX(tsxGNodeGetName)(l, nullptr, 16);
+  TSX(tsxGNodeSetName)(l, nullptr);
+  TSX(tsxGNodeRotate)(l, nullptr, &v, 1.0f, 0);
+  TSX(tsxLightSetColor)(l, nullptr);
+  EXPECT_EQ(lib.FlagCount("null"), 4);
+  EXPECT_STREQ(lib.Info(l).name, "L");
+  EXPECT_EQ(lib.Info(l).direction[2], -1.0);
+}
+
+TEST_F(HostLib, LogShowsArgumentsAndResults) {
+  tsxSOBJ* l = TSX(tsxLightCreateInScene)(1);
+  TSX(tsxGNodeSetName)(l, "SunRay");
+  tsxVec3f c{0, 0, 0}, a{1, 0, 0};
+  TSX(tsxGNodeRotate)(l, &c, &a, 3.14159274f, 0);
+  unsigned char color[4] = {255, 255, 255, 0};
+  TSX(tsxLightSetColor)(l, color);
+  TSX(tsxAnimSetActiveTime)(2.5f);
+  const std::vector<std::string> expected = {
+      "tsxLightCreateInScene(1) = <Light1>",
+      "tsxGNodeSetName(<Light1>, \"SunRay\")",
+      "tsxGNodeRotate(<SunRay>, (0 0 0), (1 0 0), 3.14159274, 0)",
+      "tsxLightSetColor(<SunRay>, [255 255 255 0])",
+      "tsxAnimSetActiveTime(2.5)",
+  };
+  EXPECT_EQ(lib.Lines(), expected);
+}
+
+TEST_F(HostLib, MainViewWindowIsTheOneSet) {
+  EXPECT_EQ(TSX(tsxGetMainViewHwnd)(), nullptr);
+  lib.SetMainViewHwnd(reinterpret_cast<void*>(0x1234));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(TSX(tsxGetMainViewHwnd)()), 0x1234u);
+  lib.Reset();
+  EXPECT_EQ(TSX(tsxGetMainViewHwnd)(), nullptr);
+}
+
+// ---- JSON export ----
+
+TEST_F(HostLib, SceneJsonHoldsTreePropertiesAndKeys) {
+  tsxSOBJ* g = lib.AddNode(nullptr, "SUN", KVHOST_TYPE_GROUP);
+  tsxSOBJ* l = lib.AddNode(g, "Sun\"Ray\\\x01\xe9", KVHOST_TYPE_LIGHT);
+  lib.AddNode(nullptr, "Box", 7);
+  TSX(tsxSobjTreeCreateScript)(g);
+  tsxVec3f c{0, 0, 0}, a{0, 1, 0};
+  TSX(tsxAnimSetActiveTime)(1.0f);
+  TSX(tsxGNodeRotate)(g, &c, &a, static_cast<float>(kPi / 2), 0);
+  TSX(tsxSobjSetFrame)(g, kTsxFrameRotation);
+  TSX(tsxLightSetIntensity)(l, 80.0f);
+  TSX(tsxSobjSetFrame)(l, kTsxFrameLight);
+
+  const std::string path = "scene-export.json";
+  ASSERT_EQ(lib.WriteSceneJson(path.c_str()), 1);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream file;
+  file << in.rdbuf();
+  const std::string text = lib.SceneJson();
+  EXPECT_EQ(file.str(), text);
+
+  JsonValue scene;
+  ASSERT_NO_THROW(scene = JsonReader::Parse(text)) << text;
+  EXPECT_EQ(scene["activeTime"].number, 1.0);
+  ASSERT_EQ(scene["nodes"].items.size(), 2u);
+  const JsonValue& sun = scene["nodes"][0];
+  EXPECT_EQ(sun["name"].text, "SUN");
+  EXPECT_EQ(sun["kind"].text, "group");
+  EXPECT_EQ(sun["type"].number, 202);
+  EXPECT_TRUE(sun["script"].boolean);
+  EXPECT_FALSE(sun.Has("light"));
+  const JsonValue& key = sun["keys"][0];
+  EXPECT_EQ(key["frame"].number, 1.0);
+  EXPECT_EQ(key["code"].number, 2);
+  EXPECT_NEAR(key["direction"][0].number, -1.0, 1e-6) << "-z turned a quarter about +y";
+  EXPECT_NEAR(key["orientation"][0].number, std::cos(kPi / 4), 1e-6);
+  EXPECT_NEAR(key["orientation"][2].number, std::sin(kPi / 4), 1e-6);
+  EXPECT_FALSE(key.Has("intensity"));
+
+  const JsonValue& ray = sun["children"][0];
+  EXPECT_EQ(ray["name"].text, "Sun\"Ray\\\x01\xe9");
+  EXPECT_EQ(ray["light"]["intensity"].number, 80.0);
+  EXPECT_EQ(ray["light"]["color"][0].number, 192);
+  EXPECT_EQ(ray["keys"][0]["intensity"].number, 80.0);
+  EXPECT_EQ(ray["keys"][0]["color"].items.size(), 4u);
+  EXPECT_NEAR(ray["keys"][0]["direction"][0].number, -1.0, 1e-6);
+
+  const JsonValue& box = scene["nodes"][1];
+  EXPECT_EQ(box["kind"].text, "object");
+  EXPECT_FALSE(box.Has("children"));
+  EXPECT_EQ(box["keys"].items.size(), 0u);
+
+  EXPECT_EQ(lib.WriteSceneJson("no-such-folder/x.json"), 0);
+}
+
+}  // namespace
