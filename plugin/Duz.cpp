@@ -1,5 +1,6 @@
 #include "Duz.h"
 
+#include "settings/IniFile.h"
 #include "tSXPluginHelper.h"
 
 const char kDuzAuthor[] = "The Kelvane developers";
@@ -21,11 +22,18 @@ void SunRightClick() {}
 
 void SunDeactivate() {}
 
-// The settings store is created and loaded here, and saved and freed at
-// detach, once it exists.
-void SunProcessAttach() {}
+void SunProcessAttach() {
+  Ini = new TIni;
+  Ini->Load();
+}
 
-void SunProcessDetach() {}
+// A failed save leaves the store in place, with what it held.
+void SunProcessDetach() {
+  if (Ini == nullptr) return;
+  Ini->Save();
+  delete Ini;
+  Ini = nullptr;
+}
 
 void SunThreadAttach() {}
 

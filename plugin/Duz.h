@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The settings store `Ini` (settings/IniFile.h) is created and loaded at
+// process attach, saved and freed at process detach.
+
 // The author text handed to the host (at most 63 characters).
 extern const char kDuzAuthor[];
 

@@ -1,0 +1,107 @@
+#include "DialogWatch.h"
+
+#include <windows.h>
+
+#include <mutex>
+
+namespace kvhost {
+namespace {
+
+std::mutex lock;
+std::vector<SeenDialog> seen;
+int pressButton = IDOK;
+HANDLE watcher = nullptr;
+
+struct Scan {
+  std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK CountChild(HWND child, LPARAM param) {
+  auto* counts = reinterpret_cast<int*>(param);
+  char cls[32] = {};
+  GetClassNameA(child, cls, sizeof cls);
+  // The system's box template holds every kind of button and hides those
+  // the box does not use.
+  if (!IsWindowVisible(child)) return TRUE;
+  if (lstrcmpiA(cls, "Button") == 0) ++counts[0];
+  if (lstrcmpiA(cls, "Static") == 0) {
+    LONG style = GetWindowLongA(child, GWL_STYLE);
+    if ((style & SS_TYPEMASK) == SS_ICON) ++counts[1];
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindBox(HWND window, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+  char cls[16] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (lstrcmpA(cls, "#32770") == 0) reinterpret_cast<Scan*>(param)->boxes.push_back(window);
+  return TRUE;
+}
+
+DWORD WINAPI Watch(void*) {
+  std::vector<HWND> answered;
+  for (;;) {
+    Scan scan;
+    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&scan));
+    for (HWND box : scan.boxes) {
+      bool known = false;
+      for (HWND a : answered) known = known || a == box;
+      HWND button = GetDlgItem(box, pressButton);
+      if (known || button == nullptr || !IsWindowVisible(button)) continue;
+      SeenDialog d;
+      char buffer[4096] = {};
+      GetWindowTextA(box, buffer, sizeof buffer);
+      d.caption = buffer;
+      buffer[0] = 0;
+      GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
+      d.text = buffer;
+      d.threadId = GetWindowThreadProcessId(box, nullptr);
+      int counts[2] = {0, 0};
+      EnumChildWindows(box, CountChild, reinterpret_cast<LPARAM>(counts));
+      d.buttonCount = counts[0];
+      d.hasIcon = counts[1] > 0;
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.push_back(d);
+      }
+      answered.push_back(box);
+      if (answered.size() > 64) answered.erase(answered.begin());
+      PostMessageA(button, BM_CLICK, 0, 0);
+    }
+    Sleep(10);
+  }
+}
+
+}  // namespace
+
+void StartDialogWatch(int button) {
+  std::lock_guard<std::mutex> guard(lock);
+  pressButton = button;
+  if (watcher == nullptr) watcher = CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
+}
+
+std::vector<SeenDialog> TakeSeenDialogs() {
+  std::lock_guard<std::mutex> guard(lock);
+  std::vector<SeenDialog> result;
+  result.swap(seen);
+  return result;
+}
+
+std::vector<SeenDialog> WaitSeenDialogs(size_t count, int timeoutMs) {
+  for (int waited = 0;; waited += 10) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (seen.size() >= count || waited >= timeoutMs) {
+        std::vector<SeenDialog> result;
+        result.swap(seen);
+        return result;
+      }
+    }
+    Sleep(10);
+  }
+}
+
+}  // namespace kvhost

@@ -1,0 +1,278 @@
+// kelvane-host.exe: the stand-in host program. It loads a plug-in the way the
+// host application does (LoadLibrary by file name, the four exports by
+// name), shows a main view window, and makes the calls the command line asks
+// for, in order, printing what the plug-in answered.
+//
+//   kelvane-host.exe --plugin <file> [--tsxapi <folder>] [--auto-ok]
+//                    [--query [argument]] [--left-click] [--right-click]
+//                    [--deactivate] [--unload] ...
+//
+// --tsxapi   the folder the host library tsxapi.dll is loaded from (default:
+//            the system's search, which starts beside this program); the host
+//            loads it before the plug-in, as the host application does
+// --auto-ok  answer every message box with OK, printing its text
+// Exit code: 0 when every step ran (a reported plug-in failure is a result,
+// not an error of the host), 2 for bad arguments, 3 when the plug-in or one
+// of its exports cannot be loaded.
+#include <windows.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "host/hostapp/DialogWatch.h"
+#include "host/hostapp/ImportWatch.h"
+#include "host/hostapp/PluginCall.h"
+#include "host/tsxapi/HostControl.h"
+
+namespace {
+
+using GetDataFn = int32_t(__cdecl*)(void* block, int32_t argument);
+using LeftClickFn = int32_t(__cdecl*)();
+using VoidFn = void(__cdecl*)();
+
+struct Plugin {
+  HMODULE module = nullptr;
+  GetDataFn getData = nullptr;
+  LeftClickFn leftClick = nullptr;
+  VoidFn rightClick = nullptr;
+  VoidFn deactivate = nullptr;
+};
+
+bool autoOk = false;
+
+void PrintDialogs() {
+  if (!autoOk) return;
+  for (const kvhost::SeenDialog& d : kvhost::WaitSeenDialogs(0, 0)) {
+    std::string text = d.text;
+    for (size_t i; (i = text.find("\r\n")) != std::string::npos;) text.replace(i, 2, "\n");
+    for (size_t i = 0; (i = text.find('\n', i)) != std::string::npos; i += 2) text.replace(i, 1, "\n  ");
+    std::printf("message box \"%s\":\n  %s\n", d.caption.c_str(), text.c_str());
+  }
+}
+
+void PrintFailure(const kvhost::PassedFailure& f) {
+  std::printf("failure passed on: code 0x%08lX, %s", static_cast<unsigned long>(f.code),
+              f.continuable ? "continuable" : "non-continuable");
+  if (!f.className.empty() || !f.message.empty()) {
+    std::printf(", %s : %s", f.className.c_str(), f.message.c_str());
+  }
+  std::printf("\n");
+}
+
+LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT r;
+    GetClientRect(window, &r);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    EndPaint(window, &ps);
+    return 0;
+  }
+  return DefWindowProcA(window, message, w, l);
+}
+
+HWND CreateMainView() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = ViewProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = "KelvaneHostMainView";
+  RegisterClassA(&wc);
+  HWND view = CreateWindowExA(0, wc.lpszClassName, "Kelvane stand-in host", WS_OVERLAPPEDWINDOW, 40, 40,
+                              800, 600, nullptr, nullptr, wc.hInstance, nullptr);
+  ShowWindow(view, SW_SHOWNORMAL);
+  return view;
+}
+
+template <typename T>
+T Export(HMODULE module, const char* name) {
+  return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+std::string Field(const unsigned char* p, size_t size) {
+  size_t n = strnlen(reinterpret_cast<const char*>(p), size);
+  return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+void Query(const Plugin& plugin, int32_t argument) {
+  kvhost::ResetHostLibraryUse();
+  // The host owns the block; bytes the plug-in leaves alone stay 0.
+  unsigned char block[256] = {};
+  struct Call {
+    GetDataFn fn;
+    void* block;
+    int32_t argument;
+    int32_t result;
+  } call{plugin.getData, block, argument, 0};
+  kvhost::PassedFailure failure;
+  bool ok = kvhost::CallPlugin(
+      [](void* p) {
+        auto* c = static_cast<Call*>(p);
+        c->result = c->fn(c->block, c->argument);
+      },
+      &call, failure);
+  PrintDialogs();
+  std::printf("data query (argument %ld):\n", static_cast<long>(argument));
+  if (!ok) {
+    PrintFailure(failure);
+    return;
+  }
+  int16_t v1 = static_cast<int16_t>(block[96] | block[97] << 8);
+  int16_t v2 = static_cast<int16_t>(block[98] | block[99] << 8);
+  kvhost::HostLibraryUse use = kvhost::HostLibraryUseSoFar();
+  int level = kvhost::ObservedApiLevel(use.lookups);
+  int found = 0;
+  for (const kvhost::Lookup& l : use.lookups) found += l.found;
+  std::printf("  name: %s\n  author: %s\n  value1: %d\n  value2: %d\n  result: %ld\n",
+              Field(block, 32).c_str(), Field(block + 32, 64).c_str(), v1, v2, static_cast<long>(call.result));
+  if (level < 0) {
+    std::printf("  api level: none (the plug-in looked up no host API name)\n");
+  } else {
+    std::printf("  api level: %d (%d of %zu names looked up found in tsxapi.dll)\n", level, found,
+                use.lookups.size());
+  }
+}
+
+template <typename Fn>
+void Click(const char* what, Fn fn, const Plugin&, bool hasResult) {
+  struct Call {
+    Fn fn;
+    int32_t result;
+  } call{fn, 0};
+  kvhost::PassedFailure failure;
+  bool ok = kvhost::CallPlugin(
+      [](void* p) {
+        auto* c = static_cast<Call*>(p);
+        if constexpr (std::is_same_v<Fn, LeftClickFn>) {
+          c->result = c->fn();
+        } else {
+          c->fn();
+        }
+      },
+      &call, failure);
+  PrintDialogs();
+  std::printf("%s:\n", what);
+  if (!ok) {
+    PrintFailure(failure);
+  } else if (hasResult) {
+    std::printf("  result: %ld\n", static_cast<long>(call.result));
+  } else {
+    std::printf("  done\n");
+  }
+}
+
+bool IsNumber(const char* text) {
+  if (*text == '-') ++text;
+  return std::isdigit(static_cast<unsigned char>(*text)) != 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: kelvane-host.exe --plugin <file> [--tsxapi <folder>] [--auto-ok]\n"
+               "       [--query [argument]] [--left-click] [--right-click] [--deactivate] [--unload] ...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::string pluginPath;
+  std::string hostDir;
+  std::vector<std::string> steps;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--plugin" && i + 1 < argc) {
+      pluginPath = argv[++i];
+    } else if (a == "--tsxapi" && i + 1 < argc) {
+      hostDir = argv[++i];
+    } else if (a == "--auto-ok") {
+      autoOk = true;
+    } else if (a == "--query") {
+      std::string step = "query";
+      if (i + 1 < argc && IsNumber(argv[i + 1])) step += std::string(" ") + argv[++i];
+      steps.push_back(step);
+    } else if (a == "--left-click" || a == "--right-click" || a == "--deactivate" || a == "--unload") {
+      steps.push_back(a.substr(2));
+    } else {
+      return Usage();
+    }
+  }
+  if (pluginPath.empty()) return Usage();
+
+  if (autoOk) kvhost::StartDialogWatch(IDOK);
+  HWND view = CreateMainView();
+
+  // The host's own API library, loaded before any plug-in.
+  if (!hostDir.empty()) SetDllDirectoryA(hostDir.c_str());
+  HMODULE hostLibrary = LoadLibraryA("tsxapi.dll");
+  if (hostLibrary != nullptr) {
+    if (auto setView = Export<decltype(&kvHostSetMainViewHwnd)>(hostLibrary, "kvHostSetMainViewHwnd")) {
+      setView(view);
+    }
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(hostLibrary, path, sizeof path);
+    std::printf("host library: %s\n", path);
+  } else {
+    std::printf("host library: tsxapi.dll not loaded (error %lu)\n", GetLastError());
+  }
+
+  // By its full name, so that a relative name with either kind of slash
+  // means the file the user gave.
+  char fullPath[MAX_PATH] = {};
+  if (GetFullPathNameA(pluginPath.c_str(), sizeof fullPath, fullPath, nullptr) > 0) pluginPath = fullPath;
+  Plugin plugin;
+  plugin.module = LoadLibraryA(pluginPath.c_str());
+  PrintDialogs();
+  if (plugin.module == nullptr) {
+    std::printf("plug-in %s: not loaded (error %lu, 0x%08lX)\n", pluginPath.c_str(), GetLastError(),
+                GetLastError());
+    return 3;
+  }
+  std::printf("plug-in: %s\n", pluginPath.c_str());
+  plugin.getData = Export<GetDataFn>(plugin.module, "tsxGetData");
+  plugin.leftClick = Export<LeftClickFn>(plugin.module, "tsxOnLeftClick");
+  plugin.rightClick = Export<VoidFn>(plugin.module, "tsxOnRightClick");
+  plugin.deactivate = Export<VoidFn>(plugin.module, "tsxDeactivate");
+  if (!plugin.getData || !plugin.leftClick || !plugin.rightClick || !plugin.deactivate) {
+    std::printf("plug-in %s: lacks one of tsxGetData, tsxOnLeftClick, tsxOnRightClick, tsxDeactivate\n",
+                pluginPath.c_str());
+    return 3;
+  }
+  kvhost::WatchHostLibraryUse(plugin.module);
+
+  bool loaded = true;
+  for (const std::string& step : steps) {
+    if (!loaded) {
+      std::printf("%s: plug-in already unloaded\n", step.c_str());
+      continue;
+    }
+    if (step.rfind("query", 0) == 0) {
+      Query(plugin, step.size() > 6 ? std::atoi(step.c_str() + 6) : 0);
+    } else if (step == "left-click") {
+      Click("left click", plugin.leftClick, plugin, true);
+    } else if (step == "right-click") {
+      Click("right click", plugin.rightClick, plugin, false);
+    } else if (step == "deactivate") {
+      Click("deactivate", plugin.deactivate, plugin, false);
+    } else if (step == "unload") {
+      FreeLibrary(plugin.module);
+      PrintDialogs();
+      std::printf("unload: done\n");
+      loaded = false;
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+  if (loaded) FreeLibrary(plugin.module);
+  PrintDialogs();
+  DestroyWindow(view);
+  if (hostLibrary != nullptr) FreeLibrary(hostLibrary);
+  return 0;
+}
