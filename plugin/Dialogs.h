@@ -9,7 +9,7 @@ enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 
 // Button sets and the results, with the system's own numbers (IDOK, IDYES, IDNO).
 enum TMsgDlgButtons { mbOK, mbYesNo };
-enum TModalResult { mrOk = 1, mrYes = 6, mrNo = 7 };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // Shows `text` modally (owned by the active window of the calling thread, if
 // any) and returns the button pressed.

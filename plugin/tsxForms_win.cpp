@@ -1,6 +1,23 @@
-// Placeholder until the window toolkit lands: no form can be open yet.
-#include "tsxForms.h"
+// The list of tool windows shown so far, against the toolkit's list of
+// open forms.
+#include "plugin/tsxForms.h"
 
-bool IsFormOpen(const std::string&) { return false; }
+#include "toolkit/Form.h"
 
-void DestroyToolForms(TOpenFormList& forms) { forms.clear(); }
+bool IsFormOpen(const std::string& name) {
+  TScreen& screen = Screen();
+  for (int i = 0; i < screen.FormCount(); ++i) {
+    if (screen.Forms(i)->Name() == name) return true;
+  }
+  return false;
+}
+
+void DestroyToolForms(TOpenFormList& forms) {
+  for (const auto& entry : forms) {
+    // The entry's form must itself still be open: a form of the same name
+    // made after this one was destroyed would otherwise send a dead form
+    // to Free.
+    if (IsFormOpen(entry.first) && Screen().Contains(entry.second)) entry.second->Free();
+  }
+  forms.clear();
+}

@@ -1,0 +1,400 @@
+#include "toolkit/Control.h"
+
+#include <map>
+#include <tuple>
+
+#include "toolkit/Form.h"
+#include "toolkit/WinSupport_win.h"
+
+#include <commctrl.h>
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+HINSTANCE ToolkitInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
+
+namespace {
+
+// Our window classes are registered against this module; a DLL that is
+// unloaded and loaded again must not find its old classes (their procedures
+// would point into the unloaded image), so they go with the module.
+struct ClassRegistry {
+  std::vector<std::string> names;
+  ~ClassRegistry() {
+    for (const std::string& n : names) UnregisterClassA(n.c_str(), ToolkitInstance());
+  }
+};
+ClassRegistry& Classes() {
+  static ClassRegistry registry;
+  return registry;
+}
+
+struct GdiCache {
+  std::map<TColor, HBRUSH> brushes;
+  std::map<std::tuple<std::string, int, int, COLORREF>, HFONT> fonts;
+  ~GdiCache() {
+    for (auto& b : brushes) DeleteObject(b.second);
+    for (auto& f : fonts) DeleteObject(f.second);
+  }
+};
+GdiCache& Gdi() {
+  static GdiCache cache;
+  return cache;
+}
+
+}  // namespace
+
+void RegisterToolkitClass(const char* className, WNDPROC proc, UINT style) {
+  ClassRegistry& reg = Classes();
+  for (const std::string& n : reg.names) {
+    if (n == className) return;
+  }
+  WNDCLASSA wc{};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ToolkitInstance();
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = className;
+  if (RegisterClassA(&wc) == 0) {
+    // Left behind by an earlier load of this module at the same address.
+    UnregisterClassA(className, ToolkitInstance());
+    if (RegisterClassA(&wc) == 0) throw Exception(std::string("Cannot register window class ") + className);
+  }
+  reg.names.push_back(className);
+}
+
+COLORREF ColorRef(TColor color) {
+  if (color == kColorDefault) return GetSysColor(COLOR_BTNFACE);
+  if (color & kSystemColorFlag) return GetSysColor(static_cast<int>(color & 0xFF));
+  return static_cast<COLORREF>(color & 0xFFFFFF);
+}
+
+HBRUSH BrushFor(TColor color) {
+  auto& brushes = Gdi().brushes;
+  auto it = brushes.find(color);
+  if (it != brushes.end()) return it->second;
+  HBRUSH b = CreateSolidBrush(ColorRef(color));
+  brushes[color] = b;
+  return b;
+}
+
+HFONT FontFor(const TFont& font) {
+  int style = (font.bold ? 1 : 0) | (font.italic ? 2 : 0) | (font.underline ? 4 : 0);
+  auto key = std::make_tuple(font.name, font.height, style, COLORREF(0));
+  auto& fonts = Gdi().fonts;
+  auto it = fonts.find(key);
+  if (it != fonts.end()) return it->second;
+  HFONT f = CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline,
+                        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+  fonts[key] = f;
+  return f;
+}
+
+std::string WindowText(HWND hwnd) {
+  if (hwnd == nullptr) return "";
+  int n = GetWindowTextLengthA(hwnd);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  int got = GetWindowTextA(hwnd, &s[0], n + 1);
+  s.resize(static_cast<size_t>(got < 0 ? 0 : got));
+  return s;
+}
+
+void EnsureCommonControls() {
+  static bool done = false;
+  if (done) return;
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  done = true;
+}
+
+HWND ParentHandleOf(const TControl& c) { return c.Parent() != nullptr ? c.Parent()->Handle() : nullptr; }
+
+SIZE MeasureText(const TControl& c, const std::string& text, bool wordWrap, int maxWidth) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, FontFor(c.Font()));
+  RECT r{0, 0, wordWrap ? maxWidth : 0, 0};
+  std::string t = text.empty() ? " " : text;
+  DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_CALCRECT | (wordWrap ? DT_WORDBREAK : 0));
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  SIZE s{r.right - r.left, r.bottom - r.top};
+  if (text.empty()) s.cx = 0;
+  return s;
+}
+
+int ShiftFromKeys(WPARAM keys) {
+  int s = 0;
+  if (keys & MK_SHIFT) s |= ssShift;
+  if (keys & MK_CONTROL) s |= ssCtrl;
+  if (keys & MK_LBUTTON) s |= ssLeft;
+  if (keys & MK_RBUTTON) s |= ssRight;
+  if (keys & MK_MBUTTON) s |= ssMiddle;
+  return s;
+}
+
+// --- TControl --------------------------------------------------------------
+
+TControl::~TControl() = default;
+
+void TControl::Attach(const std::string& name, TWinControl* parent, TForm* form) {
+  name_ = name;
+  parent_ = parent;
+  form_ = form;
+}
+
+bool TControl::EffectiveShowHint() const {
+  if (!parentShowHint_ || parent_ == nullptr) return showHint_;
+  return parent_->EffectiveShowHint();
+}
+
+TColor TControl::Color() const {
+  if (color_ != kColorDefault) return color_;
+  if (parent_ != nullptr) return parent_->Color();
+  return kSystemColorFlag | COLOR_BTNFACE;
+}
+
+bool TControl::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) {
+  const std::string& n = p.name;
+  if (n == "Left") {
+    bounds_.left = r.Int(p);
+  } else if (n == "Top") {
+    bounds_.top = r.Int(p);
+  } else if (n == "Width") {
+    bounds_.width = r.Int(p);
+    if (bounds_.width < 0) r.Fail(p, "a size may not be negative");
+  } else if (n == "Height") {
+    bounds_.height = r.Int(p);
+    if (bounds_.height < 0) r.Fail(p, "a size may not be negative");
+  } else if (n == "Caption") {
+    caption_ = r.String(p);
+  } else if (n == "Tag") {
+    tag_ = r.Int(p);
+  } else if (n == "Hint") {
+    hint_ = r.String(p);
+  } else if (n == "ShowHint") {
+    showHint_ = r.Bool(p);
+    parentShowHint_ = false;
+  } else if (n == "ParentShowHint") {
+    parentShowHint_ = r.Bool(p);
+  } else if (n == "Enabled") {
+    enabled_ = r.Bool(p);
+  } else if (n == "Visible") {
+    visible_ = r.Bool(p);
+  } else if (n == "Align") {
+    align_ = static_cast<TAlign>(r.Enum(p, {{"alNone", int(TAlign::alNone)},
+                                            {"alTop", int(TAlign::alTop)},
+                                            {"alBottom", int(TAlign::alBottom)},
+                                            {"alClient", int(TAlign::alClient)}}));
+  } else if (n == "Color") {
+    color_ = r.Color(p);
+  } else if (n == "ParentColor") {
+    if (r.Bool(p)) color_ = kColorDefault;
+  } else if (n == "Font.Name") {
+    own_.font.name = r.String(p);
+    own_.name = true;
+  } else if (n == "Font.Height") {
+    own_.font.height = r.Int(p);
+    own_.height = true;
+  } else if (n == "Font.Size") {
+    int points = r.Int(p);
+    if (points <= 0 || points > 200) r.Fail(p, "a font size from 1 to 200 points expected");
+    own_.font.height = FontHeightFromPoints(points, 96);
+    own_.height = true;
+  } else if (n == "Font.Style") {
+    int bits = r.Flags(p, {{"fsBold", 1}, {"fsItalic", 2}, {"fsUnderline", 4}, {"fsStrikeOut", 8}});
+    own_.font.bold = bits & 1;
+    own_.font.italic = bits & 2;
+    own_.font.underline = bits & 4;
+    own_.style = true;
+  } else if (n == "Font.Color") {
+    own_.font.color = r.Color(p);
+    own_.color = true;
+  } else if (n == "ParentFont") {
+    if (r.Bool(p)) own_ = FontOverrides{};
+  } else if (n == "TabOrder") {
+    r.Int(p);  // creation order is the tab order
+  } else if (n == "TabStop") {
+    r.Bool(p);
+  } else if (n == "OnClick") {
+    OnClick = binder.Notify(p, r);
+  } else if (n == "OnChange") {
+    OnChange = binder.Notify(p, r);
+  } else if (n == "OnMouseDown") {
+    OnMouseDown = binder.Mouse(p, r);
+  } else if (n == "OnMouseUp") {
+    OnMouseUp = binder.Mouse(p, r);
+  } else if (n == "OnMouseMove") {
+    OnMouseMove = binder.MouseMove(p, r);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TControl::ResolveFont() {
+  TFont f = parent_ != nullptr ? parent_->Font() : TFont{};
+  if (own_.name) f.name = own_.font.name;
+  if (own_.height) f.height = own_.font.height;
+  if (own_.style) {
+    f.bold = own_.font.bold;
+    f.italic = own_.font.italic;
+    f.underline = own_.font.underline;
+  }
+  if (own_.color) f.color = own_.font.color;
+  font_ = f;
+}
+
+void* TControl::FontHandle() const { return FontFor(font_); }
+
+void TControl::CreateWindowOf(const char* className, uint32_t style, uint32_t exStyle, const std::string& text) {
+  DWORD s = style | WS_CHILD | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
+  HWND h = CreateWindowExA(exStyle, className, text.c_str(), s, bounds_.left, bounds_.top, bounds_.width,
+                           bounds_.height, ParentHandleOf(*this), nullptr, ToolkitInstance(), this);
+  if (h == nullptr) throw Exception("Cannot create the window of " + name_);
+  handle_ = h;
+  SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font_)), FALSE);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  bounds_ = TBounds{left, top, width < 0 ? 0 : width, height < 0 ? 0 : height};
+  if (handle_ != nullptr) {
+    SetWindowPos(handle_, nullptr, left, top, bounds_.width, bounds_.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (align_ != TAlign::alNone && parent_ != nullptr) parent_->Realign();
+}
+
+void TControl::PlaceWindow(const TBounds& b) {
+  if (b == bounds_) return;
+  bounds_ = b;
+  if (handle_ != nullptr) {
+    SetWindowPos(handle_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void TControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (handle_ != nullptr) EnableWindow(handle_, enabled ? TRUE : FALSE);
+  Invalidate();
+}
+
+void TControl::SetVisible(bool visible) {
+  visible_ = visible;
+  if (handle_ != nullptr) ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void TControl::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (handle_ != nullptr) SetWindowTextA(handle_, caption.c_str());
+  Invalidate();
+}
+
+void TControl::SetHint(const std::string& hint) {
+  hint_ = hint;
+  if (form_ != nullptr) form_->UpdateHint(this);
+}
+
+void TControl::Invalidate() {
+  if (handle_ != nullptr) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void* TControl::ControlColor(void* hdc) {
+  HDC dc = static_cast<HDC>(hdc);
+  SetTextColor(dc, ColorRef(font_.color));
+  SetBkColor(dc, ColorRef(Color()));
+  return BrushFor(Color());
+}
+
+void TControl::Fire(const TNotifyEvent& event) {
+  if (!event) return;
+  CallReported([&] { event(this); });
+}
+
+void TControl::FireMouse(const TMouseEvent& event, TMouseButton button, int shift, int x, int y) {
+  if (!event) return;
+  CallReported([&] { event(this, button, shift, x, y); });
+}
+
+void TControl::FireMouseMove(int shift, int x, int y) {
+  if (!OnMouseMove) return;
+  CallReported([&] { OnMouseMove(this, shift, x, y); });
+}
+
+// --- TWinControl -----------------------------------------------------------
+
+TWinControl::~TWinControl() = default;
+
+TControl* TWinControl::ChildByHandle(TWindowHandle h) const {
+  if (h == nullptr) return nullptr;
+  for (const auto& c : children_) {
+    if (c->Handle() == h) return c.get();
+  }
+  return nullptr;
+}
+
+void TWinControl::Realign() {
+  std::vector<TAlignedChild> list;
+  bool any = false;
+  for (const auto& c : children_) {
+    list.push_back({c->Align(), c->Bounds()});
+    any = any || c->Align() != TAlign::alNone;
+  }
+  if (!any) return;
+  AlignChildren(list, AlignArea());
+  for (size_t i = 0; i < list.size(); ++i) children_[i]->PlaceWindow(list[i].bounds);
+}
+
+bool TWinControl::ReflectToChild(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t& result) {
+  switch (message) {
+    case WM_COMMAND: {
+      TControl* c = ChildByHandle(reinterpret_cast<HWND>(lParam));
+      if (c == nullptr) return false;
+      c->Notified(HIWORD(wParam));
+      result = 0;
+      return true;
+    }
+    case WM_DRAWITEM: {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      TControl* c = ChildByHandle(dis->hwndItem);
+      if (c == nullptr) return false;
+      c->DrawItem(dis);
+      result = TRUE;
+      return true;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: {
+      TControl* c = ChildByHandle(reinterpret_cast<HWND>(lParam));
+      if (c == nullptr) return false;
+      void* brush = c->ControlColor(reinterpret_cast<void*>(wParam));
+      if (brush == nullptr) return false;
+      result = reinterpret_cast<intptr_t>(brush);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TWinControl::HandleDestroyed() {
+  handle_ = nullptr;
+  for (const auto& c : children_) c->HandleDestroyed();
+}
+
+// --- TFormBinder -------------------------------------------------------------
+
+template <class E>
+E TFormBinder::Find(const std::vector<Named<E>>& list, const TLayoutProperty& p, const TLayoutReader& r) {
+  std::string name = r.Identifier(p);
+  for (const auto& n : list) {
+    if (n.name == name) return n.event;
+  }
+  r.Fail(p, "the form has no handler '" + name + "' for this event");
+}
+
+TNotifyEvent TFormBinder::Notify(const TLayoutProperty& p, const TLayoutReader& r) const { return Find(notify_, p, r); }
+TCloseEvent TFormBinder::Close(const TLayoutProperty& p, const TLayoutReader& r) const { return Find(close_, p, r); }
+TMouseEvent TFormBinder::Mouse(const TLayoutProperty& p, const TLayoutReader& r) const { return Find(mouse_, p, r); }
+TMouseMoveEvent TFormBinder::MouseMove(const TLayoutProperty& p, const TLayoutReader& r) const {
+  return Find(move_, p, r);
+}

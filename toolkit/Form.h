@@ -1,0 +1,151 @@
+// A form: a top-level window built from its stored layout, an RCDATA
+// resource of the module that links the toolkit. A form is in the
+// application's list of open forms (Screen) from construction to
+// destruction, visible or not.
+//
+// Two steps, so that a variable can refer to the form while its creation
+// handler runs: `new TMyForm` makes the object (no window yet), Create()
+// loads the layout, makes the window and its controls, binds the handlers
+// and runs OnCreate. Free() runs OnDestroy and deletes the form.
+#ifndef KELVANE_TOOLKIT_FORM_H
+#define KELVANE_TOOLKIT_FORM_H
+
+#include <string>
+
+#include "toolkit/Control.h"
+
+enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+enum class TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter };
+enum class TFormStyle { fsNormal, fsStayOnTop };
+
+// What the form's window is created with; a form class may change it.
+struct TCreateParams {
+  std::string caption;
+  uint32_t style = 0;
+  uint32_t exStyle = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  TWindowHandle parent = nullptr;  // the parent window (a child) or owner
+};
+
+class TForm : public TWinControl {
+ public:
+  TForm();
+  ~TForm() override;
+
+  // Loads the layout named by LayoutResource() and makes the window with
+  // `parentWindow` as its parent window (null: none). Raises ELayoutError
+  // for a missing or malformed layout, an unknown class, property or
+  // handler; raises what OnCreate raises. On failure no window is left.
+  virtual void Create(TWindowHandle parentWindow);
+  // Runs OnDestroy (an error there is reported) and deletes the form.
+  void Free();
+
+  // Visible and brought to the front.
+  void Show();
+  void Hide();
+  // Runs OnClose, which may keep the window (caNone), hide it (caHide, the
+  // default) or free it (caFree). An error raised by OnClose reaches the
+  // caller and the window stays as it was.
+  void Close();
+  // Shows the form, disables the other windows of the thread and runs a
+  // message loop until ModalResult is set (Close sets it to mrCancel);
+  // returns it.
+  int ShowModal();
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+  bool Visible() const override;
+
+  int Left() const override;
+  int Top() const override;
+  int Width() const override;
+  int Height() const override;
+  void SetBounds(int left, int top, int width, int height) override;
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetClientWidth(int width);
+  void SetClientHeight(int height);
+  void SetCaption(const std::string& caption) override;
+
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  int BorderIcons() const { return borderIcons_; }
+  const std::string& HelpFile() const { return helpFile_; }
+  // The parameters the window was created with.
+  const TCreateParams& CreatedParams() const { return created_; }
+
+  // Every control of the form, by component name (not the form itself).
+  TControl* FindComponent(const std::string& name) const;
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TControl* Component(int i) const { return components_[static_cast<size_t>(i)]; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TCloseEvent OnClose;
+
+  // --- used by the toolkit ---------------------------------------------
+  void CreateHandle() override {}
+  // The form's window procedure; nothing escapes it.
+  virtual intptr_t WndProc(unsigned message, uintptr_t wParam, intptr_t lParam);
+  void RegisterComponent(TControl* c) { components_.push_back(c); }
+  void* TooltipHandle() const { return tooltip_; }
+  // Adds, changes or drops the tooltip of `c` after its hint changed.
+  void UpdateHint(TControl* c);
+  void HandleDestroyed() override;
+
+ protected:
+  // The RCDATA resource that holds the layout.
+  virtual std::string LayoutResource() const = 0;
+  // The form's handlers and control fields.
+  virtual void DeclareMembers(TFormBinder& /*binder*/) {}
+  // The usual parameters from border style, icons, position and parent.
+  virtual void CreateParams(TCreateParams& params);
+  bool ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) override;
+  // The inherited handling of a message (the system's default).
+  intptr_t DefaultHandler(unsigned message, uintptr_t wParam, intptr_t lParam);
+
+ private:
+  void BuildControls(TWinControl* parent, const TLayoutObject& layout, const TLayoutReader& r,
+                     TFormBinder& binder);
+  void AddHints();
+  void DestroyWindowAndControls();
+  bool CloseModal();
+
+  TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+  int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+  TPosition position_ = TPosition::poDesigned;
+  TFormStyle formStyle_ = TFormStyle::fsNormal;
+  std::string helpFile_;
+  int clientWidth_ = -1, clientHeight_ = -1;
+  TCreateParams created_;
+  TWindowHandle parentWindow_ = nullptr;
+  std::vector<TControl*> components_;
+  void* tooltip_ = nullptr;
+  int modalResult_ = 0;
+  bool modal_ = false;
+  bool createdOk_ = false;
+};
+
+// The application's list of open forms, in order of construction.
+class TScreen {
+ public:
+  int FormCount() const { return static_cast<int>(forms_.size()); }
+  TForm* Forms(int i) const { return forms_[static_cast<size_t>(i)]; }
+  bool Contains(const TForm* form) const;
+  void Add(TForm* form) { forms_.push_back(form); }
+  void Remove(TForm* form);
+
+ private:
+  std::vector<TForm*> forms_;
+};
+
+TScreen& Screen();
+
+// The framework's standard report of an error that reached an event
+// handler: a message box with the error's message. Tests may replace it.
+void ShowException(const std::string& message);
+// Runs `body`; an error it raises is shown by ShowException and goes no
+// further.
+void CallReported(const std::function<void()>& body);
+
+#endif

@@ -1,0 +1,96 @@
+#include "toolkit/Image.h"
+
+#include "toolkit/WinSupport_win.h"
+
+namespace {
+
+constexpr const char* kImageClass = "KelvaneImage";
+
+LRESULT CALLBACK ImageWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  TImage* image = WindowObject<TImage>(hwnd, message, lParam);
+  if (image == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  return GuardedWndProc([&] { return static_cast<LRESULT>(image->WndProc(message, wParam, lParam)); });
+}
+
+TMouseButton ButtonOf(unsigned message) {
+  switch (message) {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: return TMouseButton::mbRight;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: return TMouseButton::mbMiddle;
+    default: return TMouseButton::mbLeft;
+  }
+}
+
+}  // namespace
+
+bool TImage::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) {
+  if (p.name == "Picture") {
+    std::string name = r.String(p);
+    if (!picture_.Load(name)) r.Fail(p, "the module has no bitmap '" + name + "'");
+  } else if (p.name == "Stretch") {
+    stretch_ = r.Bool(p);
+  } else if (p.name == "Center") {
+    center_ = r.Bool(p);
+  } else {
+    return TControl::ReadProperty(p, r, binder);
+  }
+  return true;
+}
+
+void TImage::CreateHandle() {
+  RegisterToolkitClass(kImageClass, ImageWndProc);
+  CreateWindowOf(kImageClass, 0, 0, "");
+}
+
+intptr_t TImage::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(handle_, &ps);
+      RECT r;
+      GetClientRect(handle_, &r);
+      FillRect(dc, &r, BrushFor(Color()));
+      if (stretch_) {
+        picture_.Draw(dc, 0, 0, r.right, r.bottom, 1, true, false);
+      } else {
+        int x = center_ ? (r.right - picture_.Width()) / 2 : 0;
+        int y = center_ ? (r.bottom - picture_.Height()) / 2 : 0;
+        picture_.Draw(dc, x, y, picture_.Width(), picture_.Height(), 1, true, false);
+      }
+      EndPaint(handle_, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      InvalidateRect(handle_, nullptr, FALSE);
+      break;
+    case WM_MOUSEMOVE:
+      FireMouseMove(ShiftFromKeys(wParam), MouseX(lParam), MouseY(lParam));
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      // Held while pressed, so a drag past the edge still reports positions.
+      SetCapture(handle_);
+      FireMouse(OnMouseDown, ButtonOf(message), ShiftFromKeys(wParam), MouseX(lParam), MouseY(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (GetCapture() == handle_) ReleaseCapture();
+      FireMouse(OnMouseUp, ButtonOf(message), ShiftFromKeys(wParam), MouseX(lParam), MouseY(lParam));
+      if (message == WM_LBUTTONUP) Fire(OnClick);
+      return 0;
+    case WM_NCDESTROY: {
+      HWND h = handle_;
+      HandleDestroyed();
+      SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+      return DefWindowProcA(h, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(handle_, message, wParam, lParam);
+}

@@ -1,0 +1,154 @@
+#include "toolkit/Panel.h"
+
+#include "toolkit/Form.h"
+#include "toolkit/WinSupport_win.h"
+
+namespace {
+
+constexpr const char* kPanelClass = "KelvanePanel";
+
+LRESULT CALLBACK PanelWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  TPanel* panel = WindowObject<TPanel>(hwnd, message, lParam);
+  if (panel == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  return GuardedWndProc([&] { return static_cast<LRESULT>(panel->WndProc(message, wParam, lParam)); });
+}
+
+// One bevel ring: raised is light above and left, dark below and right.
+void DrawBevel(HDC dc, RECT& r, TBevelCut cut, int width) {
+  if (cut == TBevelCut::bvNone) return;
+  COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  COLORREF dark = GetSysColor(COLOR_BTNSHADOW);
+  if (cut == TBevelCut::bvLowered) std::swap(light, dark);
+  for (int i = 0; i < width; ++i) {
+    if (cut != TBevelCut::bvSpace) {
+      HBRUSH lb = CreateSolidBrush(light);
+      HBRUSH db = CreateSolidBrush(dark);
+      RECT top{r.left, r.top, r.right - 1, r.top + 1};
+      RECT left{r.left, r.top, r.left + 1, r.bottom - 1};
+      RECT bottom{r.left, r.bottom - 1, r.right, r.bottom};
+      RECT right{r.right - 1, r.top, r.right, r.bottom};
+      FillRect(dc, &top, lb);
+      FillRect(dc, &left, lb);
+      FillRect(dc, &bottom, db);
+      FillRect(dc, &right, db);
+      DeleteObject(lb);
+      DeleteObject(db);
+    }
+    InflateRect(&r, -1, -1);
+  }
+}
+
+}  // namespace
+
+bool TPanel::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) {
+  static const std::initializer_list<std::pair<const char*, int>> cuts = {
+      {"bvNone", int(TBevelCut::bvNone)},
+      {"bvLowered", int(TBevelCut::bvLowered)},
+      {"bvRaised", int(TBevelCut::bvRaised)},
+      {"bvSpace", int(TBevelCut::bvSpace)}};
+  if (p.name == "BevelInner") {
+    bevelInner_ = static_cast<TBevelCut>(r.Enum(p, cuts));
+  } else if (p.name == "BevelOuter") {
+    bevelOuter_ = static_cast<TBevelCut>(r.Enum(p, cuts));
+  } else if (p.name == "BevelWidth") {
+    bevelWidth_ = r.Int(p);
+    if (bevelWidth_ < 1 || bevelWidth_ > 32) r.Fail(p, "a bevel width from 1 to 32 expected");
+  } else if (p.name == "BorderWidth") {
+    borderWidth_ = r.Int(p);
+    if (borderWidth_ < 0 || borderWidth_ > 32) r.Fail(p, "a border width from 0 to 32 expected");
+  } else if (p.name == "Alignment") {
+    alignment_ = static_cast<TAlignment>(r.Enum(p, {{"taLeftJustify", int(TAlignment::taLeftJustify)},
+                                                    {"taCenter", int(TAlignment::taCenter)},
+                                                    {"taRightJustify", int(TAlignment::taRightJustify)}}));
+  } else {
+    return TWinControl::ReadProperty(p, r, binder);
+  }
+  return true;
+}
+
+TBounds TPanel::AlignArea() const {
+  int inset = borderWidth_ + (bevelOuter_ != TBevelCut::bvNone ? bevelWidth_ : 0) +
+              (bevelInner_ != TBevelCut::bvNone ? bevelWidth_ : 0);
+  TBounds a{inset, inset, Width() - 2 * inset, Height() - 2 * inset};
+  if (a.width < 0) a.width = 0;
+  if (a.height < 0) a.height = 0;
+  return a;
+}
+
+void TPanel::CreateHandle() {
+  RegisterToolkitClass(kPanelClass, PanelWndProc);
+  CreateWindowOf(kPanelClass, WS_CLIPSIBLINGS, 0, caption_);
+}
+
+void TPanel::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(handle_, &ps);
+  RECT r;
+  GetClientRect(handle_, &r);
+  FillRect(dc, &r, BrushFor(Color()));
+  DrawBevel(dc, r, bevelOuter_, bevelWidth_);
+  InflateRect(&r, -borderWidth_, -borderWidth_);
+  DrawBevel(dc, r, bevelInner_, bevelWidth_);
+  if (!caption_.empty()) {
+    HGDIOBJ old = SelectObject(dc, FontFor(Font()));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, enabled_ ? ColorRef(Font().color) : GetSysColor(COLOR_GRAYTEXT));
+    UINT align = alignment_ == TAlignment::taLeftJustify    ? DT_LEFT
+                 : alignment_ == TAlignment::taRightJustify ? DT_RIGHT
+                                                            : DT_CENTER;
+    DrawTextA(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r,
+              align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+  }
+  EndPaint(handle_, &ps);
+}
+
+intptr_t TPanel::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
+  intptr_t result = 0;
+  switch (message) {
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      if (ReflectToChild(message, wParam, lParam, result)) return result;
+      break;
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      Realign();
+      InvalidateRect(handle_, nullptr, TRUE);
+      break;
+    case WM_LBUTTONDOWN:
+      pressed_ = true;
+      SetCapture(handle_);
+      FireMouse(OnMouseDown, TMouseButton::mbLeft, ShiftFromKeys(wParam), MouseX(lParam),
+                MouseY(lParam));
+      return 0;
+    case WM_LBUTTONUP: {
+      bool wasPressed = pressed_;
+      pressed_ = false;
+      if (GetCapture() == handle_) ReleaseCapture();
+      int x = MouseX(lParam), y = MouseY(lParam);
+      FireMouse(OnMouseUp, TMouseButton::mbLeft, ShiftFromKeys(wParam), x, y);
+      RECT r;
+      GetClientRect(handle_, &r);
+      POINT pt{x, y};
+      if (wasPressed && PtInRect(&r, pt)) Fire(OnClick);
+      return 0;
+    }
+    case WM_NCDESTROY: {
+      HWND h = handle_;
+      HandleDestroyed();
+      SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+      return DefWindowProcA(h, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(handle_, message, wParam, lParam);
+}
