@@ -55,11 +55,18 @@ bool TLight::IsNamedSun(tsxGNODE* node) {
 }
 
 tsxGNODE* TLight::FindSunGroup(tsxGNODE* node) {
+  bool wasGroup;
+  return SearchFrom(node, &wasGroup);
+}
+
+tsxGNODE* TLight::SearchFrom(tsxGNODE* node, bool* wasGroup) {
+  *wasGroup = false;
   // An empty scene hands us null: nothing to search, and nothing to ask the
   // host about.
   if (node == nullptr) return nullptr;
   if (IsNamedSun(node)) return node;
-  tsxGNODE* n = IsGroup(node) ? tsxGNodeGetFirstChild(node) : node;
+  *wasGroup = IsGroup(node);
+  tsxGNODE* n = *wasGroup ? tsxGNodeGetFirstChild(node) : node;
   for (; n != nullptr; n = tsxGNodeGetNext(n)) {
     if (IsNamedSun(n)) return n;
     if (IsGroup(n)) {
@@ -70,7 +77,16 @@ tsxGNODE* TLight::FindSunGroup(tsxGNODE* node) {
 }
 
 bool TLight::FindRig() {
-  Rig = FindSunGroup(tsxSceneGetFirstNode());
+  // A search that starts at a group covers only what the group holds, so the
+  // top of the scene is walked here: the scene's first node may well be a
+  // user's group with the rig after it. From the first node that is not a
+  // group the search itself goes on along all the nodes after it.
+  Rig = nullptr;
+  for (tsxGNODE* n = tsxSceneGetFirstNode(); n != nullptr; n = tsxGNodeGetNext(n)) {
+    bool wasGroup;
+    Rig = SearchFrom(n, &wasGroup);
+    if (Rig != nullptr || !wasGroup) break;
+  }
   return Rig != nullptr;
 }
 
@@ -126,12 +142,19 @@ void TLight::DeleteRig() {
 
 void TLight::ClearLights() {
   DeleteRig();
-  DeleteLightsUnder(tsxSceneGetFirstNode());
+  // As in FindRig: every top-level node, not only a leading group's contents.
+  // Groups are never deleted, so a group's next sibling is still there.
+  for (tsxGNODE* n = tsxSceneGetFirstNode(); n != nullptr; n = tsxGNodeGetNext(n)) {
+    if (!DeleteFrom(n)) break;
+  }
 }
 
-void TLight::DeleteLightsUnder(tsxGNODE* node) {
-  if (node == nullptr) return;
-  tsxGNODE* n = IsGroup(node) ? tsxGNodeGetFirstChild(node) : node;
+void TLight::DeleteLightsUnder(tsxGNODE* node) { DeleteFrom(node); }
+
+bool TLight::DeleteFrom(tsxGNODE* node) {
+  if (node == nullptr) return false;
+  const bool wasGroup = IsGroup(node);
+  tsxGNODE* n = wasGroup ? tsxGNodeGetFirstChild(node) : node;
   while (n != nullptr) {
     // Taken first: a deleted light has no next sibling any more.
     tsxGNODE* next = tsxGNodeGetNext(n);
@@ -143,6 +166,7 @@ void TLight::DeleteLightsUnder(tsxGNODE* node) {
     }
     n = next;
   }
+  return wasGroup;
 }
 
 void TLight::ApplyTemplate(const TLightProps& record, tsxLIGHT* light) {

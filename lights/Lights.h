@@ -38,14 +38,15 @@ class TLight {
   // Builds a fresh rig. On any failure shows "There was an error. Please
   // close ZEV." and returns false; lights made so far stay in the scene.
   bool CreateRig(bool withReflection, bool withShade);
-  // Rig = the first node named "SUN" in the scene, whatever its type.
+  // Rig = the first node named "SUN" in the scene, whatever its type,
+  // searched depth first through every top-level node.
   bool FindRig();
   // The first node named exactly "SUN" at or below `node`, depth first.
   tsxGNODE* FindSunGroup(tsxGNODE* node);
   // Deletes the rig found by name with all it holds; "Can't delete." when
   // the host refuses.
   void DeleteRig();
-  // The rig and then every light of the scene; groups stay.
+  // The rig and then every light of the scene, at any depth; groups stay.
   void ClearLights();
   void DeleteLightsUnder(tsxGNODE* node);
   void ApplyTemplate(const TLightProps& record, tsxLIGHT* light);
@@ -73,6 +74,10 @@ class TLight {
 
  private:
   bool IsNamedSun(tsxGNODE* node);
+  // FindSunGroup and DeleteLightsUnder, telling whether `node` was a group,
+  // whose walk covers only its contents and not the nodes after it.
+  tsxGNODE* SearchFrom(tsxGNODE* node, bool* wasGroup);
+  bool DeleteFrom(tsxGNODE* node);
 };
 
 #endif
