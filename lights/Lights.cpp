@@ -27,14 +27,14 @@ void TurnAboutOrigin(tsxGNODE* node, float ax, float ay, float az, double angleR
   tsxGNodeRotate(node, &centre, &axis, static_cast<float>(angleRad), 0);
 }
 
-// Makes a light, takes it from the selection (where the host puts a new
-// light), gives it its template and its name.
-tsxLIGHT* MakeLight(TLight& rig, const TLightProps& props, const char* name) {
+// Makes a light and takes it from the selection (where the host puts a new
+// light) into `handle` at once, so that a failure further on leaves the
+// handle to the light already made; then gives it its template and name.
+void MakeLight(TLight& rig, tsxLIGHT*& handle, const TLightProps& props, const char* name) {
   tsxLightCreateInScene(1);
-  tsxLIGHT* light = tsxGetCurrentSelection();
-  rig.ApplyTemplate(props, light);
-  tsxGNodeSetName(light, name);
-  return light;
+  handle = tsxGetCurrentSelection();
+  rig.ApplyTemplate(props, handle);
+  tsxGNodeSetName(handle, name);
 }
 
 }  // namespace
@@ -92,18 +92,22 @@ bool TLight::FindRig() {
 
 bool TLight::CreateRig(bool withReflection, bool withShade) {
   try {
-    RayLight = MakeLight(*this, RayProps, "SunRay");
+    MakeLight(*this, RayLight, RayProps, "SunRay");
     Rig = RayLight;
     LastTilt = kPi;
 
-    ShadeLight = nullptr;
-    if (withShade) ShadeLight = MakeLight(*this, ShadeProps, "SunShade");
+    if (withShade) {
+      MakeLight(*this, ShadeLight, ShadeProps, "SunShade");
+    } else {
+      ShadeLight = nullptr;
+    }
 
-    ReflectLight = nullptr;
     if (withReflection) {
-      ReflectLight = MakeLight(*this, ReflectProps, "SunReflect");
+      MakeLight(*this, ReflectLight, ReflectProps, "SunReflect");
       // The reflection comes from below: half a circle about the x-axis.
       TurnAboutOrigin(ReflectLight, 1.0f, 0.0f, 0.0f, kPi);
+    } else {
+      ReflectLight = nullptr;
     }
 
     if (withShade) {

@@ -377,13 +377,39 @@ TEST_F(RigTest, CreateRigStopsAtAFailingCallAndSaysSo) {
 }
 
 TEST_F(RigTest, CreateRigKeepsTheHandlesItGotBeforeTheFailure) {
-  TLight light;
-  host.FailCall("tsxGroupAtCurrobj", 2);
-  MessageBoxAnswerer user;
-  ASSERT_FALSE(light.CreateRig(true, true));
-  EXPECT_EQ(light.Rig, host.FindNode("Group1")) << "the first grouping went through";
-  EXPECT_EQ(light.ReflectLight, host.FindNode("SunReflect"));
-  EXPECT_EQ(light.ShadeLight, host.FindNode("SunShade"));
+  const struct {
+    const char* function;
+    int nth;
+    const char *rig, *ray, *shade, *reflect;  // names of the nodes held; "" for null, "old" for untouched
+  } cases[] = {
+      {"tsxLightSetIntensity", 1, "old", "Light1", "old", "old"},
+      {"tsxGNodeSetName", 2, "SunRay", "SunRay", "Light2", "old"},
+      {"tsxLightCreateInScene", 3, "SunRay", "SunRay", "SunShade", "old"},
+      {"tsxGroupAtCurrobj", 2, "Group1", "SunRay", "SunShade", "SunReflect"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
+    host.Reset();
+    tsxSOBJ* old = Add(nullptr, "Old", kObject);
+    TLight light;
+    light.Rig = light.RayLight = light.ShadeLight = light.ReflectLight = old;
+    host.FailCall(c.function, c.nth);
+    {
+      MessageBoxAnswerer user;
+      ASSERT_FALSE(light.CreateRig(true, true));
+    }
+    auto expect = [&](tsxSOBJ* held, const char* name, const char* which) {
+      if (std::string(name) == "old") {
+        EXPECT_EQ(held, old) << which;
+      } else {
+        EXPECT_EQ(held, host.FindNode(name)) << which;
+      }
+    };
+    expect(light.Rig, c.rig, "Rig");
+    expect(light.RayLight, c.ray, "RayLight");
+    expect(light.ShadeLight, c.shade, "ShadeLight");
+    expect(light.ReflectLight, c.reflect, "ReflectLight");
+  }
 }
 
 TEST_F(RigTest, DeleteRigThatFailsSaysSoAndKeepsTheHandles) {
