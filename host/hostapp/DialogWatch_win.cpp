@@ -25,8 +25,13 @@ BOOL CALLBACK CountChild(HWND child, LPARAM param) {
   if (!IsWindowVisible(child)) return TRUE;
   if (lstrcmpiA(cls, "Button") == 0) ++counts[0];
   if (lstrcmpiA(cls, "Static") == 0) {
+    // The icon control stays in a box without an icon; it then holds none.
     LONG style = GetWindowLongA(child, GWL_STYLE);
-    if ((style & SS_TYPEMASK) == SS_ICON) ++counts[1];
+    DWORD_PTR icon = 0;
+    if ((style & SS_TYPEMASK) == SS_ICON &&
+        SendMessageTimeoutA(child, STM_GETICON, 0, 0, SMTO_BLOCK, 1000, &icon) != 0 && icon != 0) {
+      ++counts[1];
+    }
   }
   return TRUE;
 }
