@@ -14,9 +14,9 @@ bool IsFormOpen(const std::string& name) {
 
 void DestroyToolForms(TOpenFormList& forms) {
   for (const auto& entry : forms) {
-    // The entry's form must itself still be open: a form of the same name
-    // made after this one was destroyed would otherwise send a dead form
-    // to Free.
+    // The entry's form must itself still be open: when it was freed some
+    // other way while a namesake is open, the name alone would send a dead
+    // form to Free.
     if (IsFormOpen(entry.first) && Screen().Contains(entry.second)) entry.second->Free();
   }
   forms.clear();
