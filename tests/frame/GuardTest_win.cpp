@@ -1,0 +1,91 @@
+// Calls through the API slots on Windows run inside a structured-exception
+// guard: a host function that raises or crashes becomes EtsxHostCallFailed
+// in our frame, and arguments and results pass through the guard unchanged.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "plugin/Exception.h"
+#include "plugin/tsxTypes.h"
+
+namespace {
+
+void* ExceptionList() {
+  void* p;
+  __asm__ volatile("movl %%fs:0, %0" : "=r"(p));
+  return p;
+}
+
+// Stand-ins for host functions, with the host's calling convention.
+void TSX_CDECL Raises() { RaiseException(0xE0545358, 0, 0, nullptr); }
+void TSX_CDECL RaisesNonContinuable() { RaiseException(0xE0001234, EXCEPTION_NONCONTINUABLE, 0, nullptr); }
+void TSX_CDECL Crashes() { *static_cast<volatile int*>(nullptr) = 1; }
+// A crash in a call with arguments and a result.
+int TSX_CDECL ReadsThrough(tsxSOBJ* obj) { return *reinterpret_cast<volatile int*>(obj); }
+float TSX_CDECL Intensity(tsxLIGHT* light) { return light != nullptr ? 0.25f : -1.0f; }
+
+struct Rotation {
+  tsxGNODE* node;
+  tsxVec3f centre, axis;
+  float angle;
+  int frame;
+} lastRotation;
+void TSX_CDECL Rotate(tsxGNODE* node, tsxVec3f* centre, tsxVec3f* axis, float angle, int frame) {
+  lastRotation = {node, *centre, *axis, angle, frame};
+}
+
+TEST(HostCallGuard, FailuresInsideTheCallBecomeOurError) {
+  struct Case {
+    void* function;
+    const char* code;
+  } cases[] = {
+      {reinterpret_cast<void*>(&Raises), "0xE0545358"},
+      {reinterpret_cast<void*>(&RaisesNonContinuable), "0xE0001234"},
+      {reinterpret_cast<void*>(&Crashes), "0xC0000005"},
+  };
+  void* chain = ExceptionList();
+  for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+      tsxSceneDraw.Bind(c.function);
+      try {
+        tsxSceneDraw();
+        ADD_FAILURE() << "no error for " << c.code;
+      } catch (const EtsxHostCallFailed& e) {
+        EXPECT_STREQ(e.ClassName(), "EtsxHostCallFailed");
+        EXPECT_EQ(e.Message(), std::string("The host failed in tsxSceneDraw (exception code ") + c.code + ")");
+      }
+      EXPECT_EQ(ExceptionList(), chain) << "the guard's record is unhooked";
+    }
+  }
+  tsxSobjGetType.Bind(reinterpret_cast<void*>(&ReadsThrough));
+  int value = 202;
+  EXPECT_EQ(tsxSobjGetType(reinterpret_cast<tsxSOBJ*>(&value)), 202);
+  EXPECT_THROW(tsxSobjGetType(reinterpret_cast<tsxSOBJ*>(16)), EtsxHostCallFailed);
+  EXPECT_EQ(ExceptionList(), chain);
+  // Our own C++ errors still work after all that.
+  EXPECT_THROW(throw std::runtime_error("still fine"), std::runtime_error);
+  tsxSceneDraw.Bind(nullptr);
+  tsxSobjGetType.Bind(nullptr);
+}
+
+TEST(HostCallGuard, ArgumentsAndResultsPassThrough) {
+  tsxLightGetIntensity.Bind(reinterpret_cast<void*>(&Intensity));
+  tsxGNodeRotate.Bind(reinterpret_cast<void*>(&Rotate));
+  auto* light = reinterpret_cast<tsxLIGHT*>(0x1234);
+  EXPECT_EQ(tsxLightGetIntensity(light), 0.25f);
+  EXPECT_EQ(tsxLightGetIntensity(nullptr), -1.0f);
+  tsxVec3f centre{1.5f, -2.0f, 3.25f};
+  tsxVec3f axis{0.0f, 0.0f, 1.0f};
+  tsxGNodeRotate(light, &centre, &axis, 0.125f, 0);
+  EXPECT_EQ(lastRotation.node, light);
+  EXPECT_EQ(lastRotation.centre.z, 3.25f);
+  EXPECT_EQ(lastRotation.axis.z, 1.0f);
+  EXPECT_EQ(lastRotation.angle, 0.125f);
+  EXPECT_EQ(lastRotation.frame, 0);
+  tsxLightGetIntensity.Bind(nullptr);
+  tsxGNodeRotate.Bind(nullptr);
+}
+
+}  // namespace
