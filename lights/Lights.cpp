@@ -5,7 +5,6 @@
 
 #include "lights/TemplateFile.h"
 #include "plugin/Dialogs.h"
-#include "plugin/Exception.h"
 #include "settings/IniFile.h"
 
 namespace {
