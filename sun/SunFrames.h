@@ -1,0 +1,62 @@
+// The frame loop of a run: frame i holds the sun of the moment
+// t = i x step + t0. The Go run keys the rig from it, the sun-path command
+// prints it; both go through RunSunFrames, so they cannot disagree.
+#ifndef KELVANE_SUN_SUNFRAMES_H
+#define KELVANE_SUN_SUNFRAMES_H
+
+#include <cstdint>
+
+#include "plugin/SysUtils.h"
+#include "sun/DateTime.h"
+#include "sun/SunModel.h"
+
+namespace sun {
+
+// Calls sink(i, t, sample) for i = 0 .. frames - 1 (nothing when frames is 0
+// or less). `stepDays` is single precision, as the window computes it;
+// `t0Days` is the start in days since 1 January 00:00 of the year.
+template <class Sink>
+void RunSunFrames(const SunSite& site, int32_t frames, float stepDays, double t0Days, bool changeIntensity,
+                  Sink&& sink) {
+  for (int32_t i = 0; i < frames; ++i) {
+    const double t = i * static_cast<double>(stepDays) + t0Days;
+    sink(i, t, ComputeSunSample(site, t, changeIntensity));
+  }
+}
+
+// What a run reads once from the window before its first frame.
+struct SunRunInputs {
+  SunSite site;
+  int32_t frames = 0;
+  float stepDays = 0;
+  double t0Days = 0;  // StartTime minus 1 January 00:00 of the clock's year
+};
+
+// Reads the run's inputs from form F in the order the run reads them:
+// latitude, longitude, time zone, frame count, north, step, start. A text
+// that does not convert raises EConvertError (naming the text as converted,
+// with its "0" prefix except for the step) and nothing after it is read; a
+// start hour that does not convert keeps the previous start.
+//
+// F: the timing mixin (TSunTiming<F>) and the controls LocLat, LocLong,
+// LocNorth, Eframes (edits: Text()), LocLatS, LocLongWest (radio buttons:
+// Checked()), LocTimeZoneC (list: ItemIndex()), chkLST (check box).
+template <class F>
+SunRunInputs ReadSunRunInputs(F& form) {
+  SunRunInputs in;
+  const char sep = form.DecimalSeparator;
+  in.site.latitudeDeg = ParseDegreesMinutes(form.LocLat->Text(), form.LocLatS->Checked(), sep);
+  in.site.longitudeDeg = ParseDegreesMinutes(form.LocLong->Text(), form.LocLongWest->Checked(), sep);
+  in.site.timeZoneHours = TimeZoneFromIndex(form.LocTimeZoneC->ItemIndex());
+  in.frames = StrToIntDec("0" + form.Eframes->Text());
+  in.site.northOffsetRad = NorthOffsetRad(form.LocNorth->Text(), sep);
+  in.stepDays = form.FrameStep();
+  form.ReadTime(false);
+  in.t0Days = form.StartTime - EncodeDate(form.GetYear(), 1, 1);
+  in.site.useSolarTime = form.chkLST->Checked();
+  return in;
+}
+
+}  // namespace sun
+
+#endif

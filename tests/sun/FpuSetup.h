@@ -1,0 +1,31 @@
+// The plug-in's floating-point set-up for tests that check numbers on the
+// Windows build: every export loads control word 0x133F (all exceptions
+// masked, 64-bit extended precision), so doubles pass through the x87 unit
+// with extended intermediates there. Native builds use SSE and skip it.
+#ifndef KELVANE_TESTS_SUN_FPUSETUP_H
+#define KELVANE_TESTS_SUN_FPUSETUP_H
+
+#include <cstdint>
+
+#include "plugin/FPU.h"
+
+inline void LoadPluginControlWord() {
+#if defined(_WIN32) && defined(__i386__)
+  const uint16_t word = kPluginFPUControlWord;
+  __asm__ volatile("fldcw %0" : : "m"(word));
+#endif
+}
+
+// The current x87 control word with the reserved bit masked off, or the
+// plug-in's word where there is no x87 set-up to check.
+inline uint16_t CurrentControlWord() {
+#if defined(_WIN32) && defined(__i386__)
+  uint16_t word = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(word));
+  return static_cast<uint16_t>(word & ~kFPUReservedBit);
+#else
+  return kPluginFPUControlWord;
+#endif
+}
+
+#endif

@@ -1,0 +1,199 @@
+#include "tools/sunpath/SunPath.h"
+
+#include <charconv>
+#include <map>
+#include <stdexcept>
+
+#include "plugin/Exception.h"
+#include "plugin/SysUtils.h"
+#include "sun/PlainForm.h"
+#include "sun/SunFrames.h"
+
+const char* const kSunPathUsage =
+    "usage: sunpath [options]\n"
+    "  --lat TEXT          latitude, degrees and minutes (\"51,30\" is 51 deg 30 min); default 0\n"
+    "  --lat-hemi N|S      default N\n"
+    "  --long TEXT         longitude, degrees and minutes; default 0\n"
+    "  --long-hemi E|W     default E\n"
+    "  --zone H            time zone, whole hours east of Greenwich, -12 .. 12; default 0\n"
+    "  --north TEXT        direction of north in the scene, degrees; default 0\n"
+    "  --solar             the hours are local solar time (the zone is not used)\n"
+    "  --intensity         compute the intensity factor (else 0)\n"
+    "  --start-month M     1 .. 12; default 1\n"
+    "  --start-day TEXT    default 1 (a day past the month's end is lowered to its last day)\n"
+    "  --start-hour TEXT   hh:mm, 24 hour time; default 12:00\n"
+    "  --end-month M --end-day TEXT --end-hour TEXT\n"
+    "                      end given as a date (in the next year when before the start)\n"
+    "  --frames TEXT       end given as a number of frames\n"
+    "  --step TEXT         frame step count; default 1\n"
+    "  --unit U            Minut, Hour, Day, Week or Month; default Hour\n"
+    "  --sep C             decimal separator of the number texts\n"
+    "  --year YYYY         the year of the start instead of the clock's\n"
+    "output: frame,t,altitude,azimuth,intensity - t in days since 1 January 00:00,\n"
+    "altitude and azimuth in radians (the azimuth as handed to the rig: from south,\n"
+    "positive to the east, plus the north in the scene and pi).\n";
+
+namespace {
+
+// A bad argument: its message is the one line the command prints.
+struct BadArgument : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("nan");
+}
+
+int WholeInRange(const std::string& option, const std::string& text, int low, int high) {
+  int32_t value = 0;
+  if (!TryStrToIntDec(text, value) || value < low || value > high)
+    throw BadArgument(option + " wants a whole number from " + IntToStr(low) + " to " + IntToStr(high) +
+                      ", not '" + text + "'");
+  return value;
+}
+
+void CheckHour(const std::string& option, const std::string& text) {
+  if (text.find(':') == std::string::npos) throw BadArgument(option + " wants hh:mm, not '" + text + "'");
+  try {
+    sun::ParseHourText(text);
+  } catch (const Exception& e) {
+    throw BadArgument(option + ": " + e.Message());
+  }
+}
+
+void CheckDay(const std::string& option, const std::string& text) {
+  int32_t day = 0;
+  if (!TryStrToIntDec(text, day) || day < 1 || day > 32)
+    throw BadArgument(option + " wants a day from 1 to 32, not '" + text + "'");
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, char defaultSeparator) {
+  static const char* const kValueOptions[] = {
+      "--lat",        "--lat-hemi",  "--long",      "--long-hemi", "--zone",     "--north",  "--start-month",
+      "--start-day",  "--start-hour", "--end-month", "--end-day",  "--end-hour", "--frames", "--step",
+      "--unit",       "--sep",       "--year"};
+  std::map<std::string, std::string> value;
+  bool solar = false, intensity = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help") {
+      out << kSunPathUsage;
+      return 0;
+    }
+    if (a == "--solar") {
+      solar = true;
+      continue;
+    }
+    if (a == "--intensity") {
+      intensity = true;
+      continue;
+    }
+    bool known = false;
+    for (const char* o : kValueOptions) known = known || a == o;
+    if (!known) throw BadArgument("unknown argument '" + a + "' (see --help)");
+    if (i + 1 >= args.size()) throw BadArgument(a + " needs a value");
+    if (value.count(a)) throw BadArgument(a + " given twice");
+    value[a] = args[++i];
+  }
+  auto get = [&value](const std::string& key, const std::string& fallback) {
+    const auto it = value.find(key);
+    return it == value.end() ? fallback : it->second;
+  };
+
+  char sep = defaultSeparator;
+  if (value.count("--sep")) {
+    const std::string s = value["--sep"];
+    if (s.size() != 1 || (s[0] >= '0' && s[0] <= '9'))
+      throw BadArgument("--sep wants one character that is not a digit, not '" + s + "'");
+    sep = s[0];
+  }
+  const bool byDate = value.count("--end-month") || value.count("--end-day") || value.count("--end-hour");
+  const bool byFrames = value.count("--frames") > 0;
+  if (byDate == byFrames)
+    throw BadArgument(byDate ? "give the end either as a date or as --frames, not both"
+                             : "give the end: --end-month/--end-day/--end-hour or --frames");
+
+  sun::TClock clock = sun::SystemNow;
+  if (value.count("--year")) clock = sun::FixedClock(sun::EncodeDate(WholeInRange("--year", value["--year"], 1, 65534), 1, 1));
+  sun::TPlainSunForm form(clock, sep);
+
+  const std::string latHemi = get("--lat-hemi", "N"), longHemi = get("--long-hemi", "E");
+  if (latHemi != "N" && latHemi != "S") throw BadArgument("--lat-hemi wants N or S, not '" + latHemi + "'");
+  if (longHemi != "E" && longHemi != "W") throw BadArgument("--long-hemi wants E or W, not '" + longHemi + "'");
+  const int zone = WholeInRange("--zone", get("--zone", "0"), -12, 12);
+  const int startMonth = WholeInRange("--start-month", get("--start-month", "1"), 1, 12);
+  const int endMonth = WholeInRange("--end-month", get("--end-month", "1"), 1, 12);
+  CheckDay("--start-day", get("--start-day", "1"));
+  CheckDay("--end-day", get("--end-day", "1"));
+  CheckHour("--start-hour", get("--start-hour", "12:00"));
+  CheckHour("--end-hour", get("--end-hour", "12:00"));
+  int unit = -1;
+  const std::string unitName = get("--unit", "Hour");
+  for (int u = 0; u < sun::kStepUnitCount; ++u)
+    if (unitName == sun::kStepUnitNames[u]) unit = u;
+  if (unit < 0) throw BadArgument("--unit wants Minut, Hour, Day, Week or Month, not '" + unitName + "'");
+
+  // Fill the fields as the window's creation does, with its guard set.
+  form.Updating = true;
+  form.LocLat->SetText(get("--lat", "0"));
+  form.LocLatN->SetChecked(latHemi == "N");
+  form.LocLatS->SetChecked(latHemi == "S");
+  form.LocLong->SetText(get("--long", "0"));
+  form.LocLongEast->SetChecked(longHemi == "E");
+  form.LocLongWest->SetChecked(longHemi == "W");
+  form.LocTimeZoneC->SetItemIndex(zone + 12);
+  form.LocNorth->SetText(get("--north", "0"));
+  form.chkLST->SetChecked(solar);
+  form.BMonth->SetItemIndex(startMonth - 1);
+  form.BDay->SetText(get("--start-day", "1"));
+  form.BHour->SetText(get("--start-hour", "12:00"));
+  form.EMonth->SetItemIndex(endMonth - 1);
+  form.EDay->SetText(get("--end-day", "1"));
+  form.EHour->SetText(get("--end-hour", "12:00"));
+  form.Echeck1->SetChecked(byDate);
+  form.ECheck2->SetChecked(!byDate);
+  form.Eframes->SetText(get("--frames", ""));
+  form.AniStep1->SetText(get("--step", "1"));
+  form.AniStep2->SetItemIndex(unit);
+  form.ChangeLightIntensity->SetChecked(intensity);
+  form.Updating = false;
+
+  // The window lowers an impossible start day when the start changes, and the
+  // end day when it reads the end; say so, as the window would show it.
+  form.BMonthChange(form.BMonth.get());
+  if (form.BDay->Text() != get("--start-day", "1"))
+    err << "sunpath: note: start day lowered to " << form.BDay->Text() << "\n";
+  const float step = form.FrameStep();  // a step text that does not convert stops here
+  if (byDate) {
+    if (step == 0) throw BadArgument("a step of zero gives no frame count for an end date");
+    form.CalculateFramesOrDate();
+    if (form.Eframes->Text().empty()) throw BadArgument("the span and the step give no usable frame count");
+    if (form.EDay->Text() != get("--end-day", "1"))
+      err << "sunpath: note: end day lowered to " << form.EDay->Text() << "\n";
+  }
+
+  const sun::SunRunInputs run = sun::ReadSunRunInputs(form);
+  out << "frame,t,altitude,azimuth,intensity\n";
+  sun::RunSunFrames(run.site, run.frames, run.stepDays, run.t0Days, intensity,
+                    [&out](int32_t i, double t, const sun::SunSample& s) {
+                      out << i << ',' << Fixed(t, 9) << ',' << Fixed(s.altitudeRad, 12) << ','
+                          << Fixed(s.azimuthRad, 12) << ',' << Fixed(s.intensityFactor, 12) << '\n';
+                    });
+  return 0;
+}
+
+}  // namespace
+
+int SunPathMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                char defaultSeparator) {
+  try {
+    return Run(args, out, err, defaultSeparator);
+  } catch (const BadArgument& e) {
+    err << "sunpath: " << e.what() << "\n";
+  } catch (const Exception& e) {
+    err << "sunpath: " << e.Message() << "\n";
+  }
+  return 2;
+}
