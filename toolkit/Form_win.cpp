@@ -35,6 +35,7 @@ std::unique_ptr<TControl> MakeControl(const std::string& className) {
       {"TBitBtn", [] { return std::unique_ptr<TControl>(new TBitBtn); }},
       {"TSpeedButton", [] { return std::unique_ptr<TControl>(new TSpeedButton); }},
       {"TImage", [] { return std::unique_ptr<TControl>(new TImage); }},
+      {"TOpenDialog", [] { return std::unique_ptr<TControl>(new TOpenDialog); }},
   };
   auto it = factories.find(className);
   if (it == factories.end()) return nullptr;

@@ -32,6 +32,7 @@ class TWidgetsForm : public TForm {
   TBitBtn *GetProps = nullptr, *Go = nullptr;
   TSpeedButton *Select = nullptr, *Zoom = nullptr, *Loose = nullptr;
   TImage* Map = nullptr;
+  TOpenDialog* OpenFile = nullptr;
 
   std::vector<std::string> log;
   int counted = 0;
@@ -107,6 +108,7 @@ class TWidgetsForm : public TForm {
     b.Field("Zoom", Zoom);
     b.Field("Loose", Loose);
     b.Field("Map", Map);
+    b.Field("OpenFile", OpenFile);
   }
 };
 
@@ -114,7 +116,13 @@ class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = new TWidgetsForm;
-    form->Create(nullptr);
+    try {
+      form->Create(nullptr);
+    } catch (const Exception& e) {
+      delete form;
+      form = nullptr;
+      FAIL() << e.Message();
+    }
     form->Show();
     Pump();
   }
@@ -444,6 +452,42 @@ TEST_F(FormTest, HintsBecomeTooltips) {
   EXPECT_STREQ(text, ":)");
   form->Help->SetHint("");
   EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 3);
+}
+
+// The open-file dialog, answered as a user would: a name typed into the
+// file name box, then Open; or Cancel.
+TEST_F(FormTest, OpenDialogReturnsTheChosenName) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  std::string typed = std::string(temp) + "kelvane_places";
+  struct Case {
+    int button;
+    bool confirmed;
+    std::string fileName;
+  } cases[] = {{IDOK, true, typed + ".txt"}, {IDCANCEL, false, "C:\\before.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    form->OpenFile->FileName = "C:\\before.txt";
+    std::string title;
+    DWORD ui = GetCurrentThreadId();
+    std::thread user([&] {
+      for (int i = 0; i < 500; ++i) {
+        HWND box = wintest::FindVisibleDialog(ui);
+        if (box != nullptr) {
+          title = wintest::TextOf(box);
+          if (c.button == IDOK) SetDlgItemTextA(box, 0x47C, typed.c_str());
+          PostMessageA(GetDlgItem(box, c.button), BM_CLICK, 0, 0);
+          return;
+        }
+        Sleep(10);
+      }
+    });
+    bool confirmed = form->OpenFile->Execute();
+    user.join();
+    EXPECT_EQ(title, "Open file with locations");
+    EXPECT_EQ(confirmed, c.confirmed);
+    EXPECT_EQ(form->OpenFile->FileName, c.fileName);
+  }
 }
 
 // Forms whose layouts are wrong for them.

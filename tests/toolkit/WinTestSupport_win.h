@@ -42,6 +42,21 @@ inline void Pump() {
   }
 }
 
+inline BOOL CALLBACK FindVisibleDialogProc(HWND h, LPARAM lp) {
+  if (ClassOf(h) == "#32770" && IsWindowVisible(h)) {
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A visible dialog (message box, file dialog) of that thread, or null.
+inline HWND FindVisibleDialog(DWORD thread) {
+  HWND box = nullptr;
+  EnumThreadWindows(thread, FindVisibleDialogProc, reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
 // Answers every message box that the watched thread shows, while it lives:
 // reads its text (the static control 0xFFFF) and presses `button`.
 class BoxAnswerer {
@@ -63,19 +78,10 @@ class BoxAnswerer {
   }
 
  private:
-  static BOOL CALLBACK FindBox(HWND h, LPARAM lp) {
-    if (ClassOf(h) == "#32770" && IsWindowVisible(h)) {
-      *reinterpret_cast<HWND*>(lp) = h;
-      return FALSE;
-    }
-    return TRUE;
-  }
-
   void Run() {
     HWND answered = nullptr;
     while (!stop_) {
-      HWND box = nullptr;
-      EnumThreadWindows(thread_, FindBox, reinterpret_cast<LPARAM>(&box));
+      HWND box = FindVisibleDialog(thread_);
       if (box != nullptr && box != answered) {
         char text[1024] = {0};
         GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
