@@ -85,6 +85,9 @@ class TControl : public TObject {
   void SetHint(const std::string& hint);
   bool ShowHint() const { return showHint_; }
 
+  // Above its siblings.
+  void BringToFront();
+
   const TFont& Font() const { return font_; }
   TColor Color() const;  // the own colour, or the parent's
 

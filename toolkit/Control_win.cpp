@@ -247,12 +247,18 @@ void TControl::ResolveFont() {
 void* TControl::FontHandle() const { return FontFor(font_); }
 
 void TControl::CreateWindowOf(const char* className, uint32_t style, uint32_t exStyle, const std::string& text) {
-  DWORD s = style | WS_CHILD | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
+  DWORD s = style | WS_CHILD | WS_CLIPSIBLINGS | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
   HWND h = CreateWindowExA(exStyle, className, text.c_str(), s, bounds_.left, bounds_.top, bounds_.width,
                            bounds_.height, ParentHandleOf(*this), nullptr, ToolkitInstance(), this);
   if (h == nullptr) throw Exception("Cannot create the window of " + name_);
   handle_ = h;
   SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font_)), FALSE);
+  // Later controls of a layout lie above earlier ones, as in a designer.
+  BringToFront();
+}
+
+void TControl::BringToFront() {
+  if (handle_ != nullptr) SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {

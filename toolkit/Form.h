@@ -68,6 +68,9 @@ class TForm : public TWinControl {
   void SetCaption(const std::string& caption) override;
 
   TBorderStyle BorderStyle() const { return borderStyle_; }
+  TFormStyle FormStyle() const { return formStyle_; }
+  // fsStayOnTop keeps the window above all others that are not.
+  void SetFormStyle(TFormStyle style);
   int BorderIcons() const { return borderIcons_; }
   const std::string& HelpFile() const { return helpFile_; }
   // The parameters the window was created with.

@@ -160,9 +160,7 @@ void TForm::Create(TWindowHandle parentWindow) {
       int y = (GetSystemMetrics(SM_CYSCREEN) - (wr.bottom - wr.top)) / 2;
       SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (formStyle_ == TFormStyle::fsStayOnTop) {
-      SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
+    if (formStyle_ == TFormStyle::fsStayOnTop) SetFormStyle(formStyle_);
     BuildControls(this, root, reader, binder);
     Realign();
     for (const TFormBinder::FieldSlot& f : binder.Fields()) {
@@ -510,6 +508,13 @@ void TForm::SetClientHeight(int height) {
   if (handle_ == nullptr) return;
   SIZE frame = FrameOf(handle_);
   SetWindowPos(handle_, nullptr, 0, 0, Width(), height + frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+  formStyle_ = style;
+  if (handle_ == nullptr) return;
+  SetWindowPos(handle_, style == TFormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TForm::SetCaption(const std::string& caption) { TControl::SetCaption(caption); }

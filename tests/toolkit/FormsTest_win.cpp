@@ -190,6 +190,10 @@ TEST_F(FormTest, LayoutBecomesRealControlsWhereItSays) {
     }
     EXPECT_EQ(wintest::TextOf(h), c.text);
   }
+  // Later controls lie above earlier ones: the "?" stays visible on the title bar.
+  POINT onHelp{2, 2};
+  ClientToScreen(form->Help->Handle(), &onHelp);
+  EXPECT_EQ(WindowFromPoint(onHelp), form->Help->Handle());
   // Parents as nested in the layout.
   EXPECT_EQ(GetParent(form->Title1->Handle()), form->Section1->Handle());
   EXPECT_EQ(GetParent(form->Frames->Handle()), form->Section2->Handle());
