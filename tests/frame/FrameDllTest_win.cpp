@@ -170,7 +170,11 @@ class FrameDll : public ::testing::Test {
     plugin.Unload();
     // A failed unload leaves the host library held by nobody; drop it so
     // that the next test chooses its own.
-    while (HMODULE m = GetModuleHandleA("tsxapi.dll")) FreeLibrary(m);
+    for (int i = 0; i < 64; ++i) {
+      HMODULE m = GetModuleHandleA("tsxapi.dll");
+      if (m == nullptr) break;
+      FreeLibrary(m);
+    }
     std::vector<kvhost::SeenDialog> left = kvhost::WaitSeenDialogs(1, 0);
     for (const auto& d : left) ADD_FAILURE() << "unexpected message box: " << d.text;
   }
