@@ -30,11 +30,17 @@ bool CatchAtBoundary(Body body) {
     body();
     return true;
   } catch (...) {
-    std::string className;
-    std::string message;
-    DescribeCurrentError(className, message);
-    CopyTruncated(failureClass, sizeof failureClass, className);
-    CopyTruncated(failureMessage, sizeof failureMessage, message);
+    failureClass[0] = '\0';
+    failureMessage[0] = '\0';
+    // Describing needs memory; without it the failure goes on unnamed.
+    try {
+      std::string className;
+      std::string message;
+      DescribeCurrentError(className, message);
+      CopyTruncated(failureClass, sizeof failureClass, className);
+      CopyTruncated(failureMessage, sizeof failureMessage, message);
+    } catch (...) {
+    }
     return false;
   }
 }
