@@ -12,7 +12,6 @@ class TCheckBox : public TControl {
   bool ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) override;
   void CreateHandle() override;
   void Notified(int code) override;
-  void* ControlColor(void* hdc) override;
 
  private:
   bool checked_ = false;

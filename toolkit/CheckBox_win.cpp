@@ -30,5 +30,3 @@ void TCheckBox::SetChecked(bool checked) {
 void TCheckBox::Notified(int code) {
   if (code == BN_CLICKED) SetChecked(!checked_);
 }
-
-void* TCheckBox::ControlColor(void* hdc) { return TControl::ControlColor(hdc); }

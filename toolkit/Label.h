@@ -17,6 +17,8 @@ class TLabel : public TControl {
   void* ControlColor(void* hdc) override;
 
  private:
+  // The bounds that fit the caption: as wide as the text unless it wraps.
+  TBounds FittedBounds() const;
   void FitToText();
   bool autoSize_ = true;
   bool wordWrap_ = false;

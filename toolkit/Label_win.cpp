@@ -19,13 +19,16 @@ bool TLabel::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFor
   return true;
 }
 
-void TLabel::FitToText() {
-  if (!autoSize_) return;
+TBounds TLabel::FittedBounds() const {
   SIZE s = MeasureText(*this, caption_, wordWrap_, Width());
   TBounds b = Bounds();
   b.height = s.cy;
   if (!wordWrap_) b.width = s.cx;
-  PlaceWindow(b);
+  return b;
+}
+
+void TLabel::FitToText() {
+  if (autoSize_) PlaceWindow(FittedBounds());
 }
 
 void TLabel::CreateHandle() {
@@ -36,13 +39,7 @@ void TLabel::CreateHandle() {
   // Only a label that answers the mouse takes it; the others let a press
   // through to the form below.
   if (OnClick || OnMouseDown || OnMouseUp || (EffectiveShowHint() && !Hint().empty())) style |= SS_NOTIFY;
-  if (autoSize_) {
-    SIZE s = MeasureText(*this, caption_, wordWrap_, Width());
-    TBounds b = Bounds();
-    b.height = s.cy;
-    if (!wordWrap_) b.width = s.cx;
-    SetBoundsField(b);
-  }
+  if (autoSize_) SetBoundsField(FittedBounds());
   CreateWindowOf("STATIC", style, 0, caption_);
 }
 

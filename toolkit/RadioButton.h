@@ -14,7 +14,6 @@ class TRadioButton : public TControl {
   bool ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) override;
   void CreateHandle() override;
   void Notified(int code) override;
-  void* ControlColor(void* hdc) override;
 
  private:
   bool checked_ = false;

@@ -35,5 +35,3 @@ void TRadioButton::SetChecked(bool checked) {
 void TRadioButton::Notified(int code) {
   if (code == BN_CLICKED) SetChecked(true);
 }
-
-void* TRadioButton::ControlColor(void* hdc) { return TControl::ControlColor(hdc); }
