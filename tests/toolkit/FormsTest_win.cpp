@@ -201,6 +201,10 @@ TEST_F(FormTest, LayoutBecomesRealControlsWhereItSays) {
   RECT help = wintest::RectInParent(form->Help->Handle());
   EXPECT_GT(help.right - help.left, 0);
   EXPECT_GT(help.bottom - help.top, 0);
+  form->Help->SetCaption("? and more");
+  RECT wider = wintest::RectInParent(form->Help->Handle());
+  EXPECT_GT(wider.right - wider.left, help.right - help.left);
+  EXPECT_EQ(wider.left, help.left);
   LOGFONTA lf{};
   GetObjectA(reinterpret_cast<HFONT>(SendMessageA(form->Degree->Handle(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
   EXPECT_EQ(lf.lfHeight, -13);

@@ -17,6 +17,7 @@ using wintest::MainView;
 class TToolTestForm;
 TToolTestForm* ToolTestForm = nullptr;  // the form variable ShowToolForm fills
 int ToolTestDestroyed = 0;
+bool ToolTestCreateFails = false;
 
 class TToolTestForm : public TtsxForm {
  public:
@@ -30,6 +31,7 @@ class TToolTestForm : public TtsxForm {
   void FormCreate(TObject*) {
     autoDragDuringCreate = AutoDrag();
     variableSetDuringCreate = ToolTestForm == this;
+    if (ToolTestCreateFails) throw Exception("the creation handler failed");
   }
   void FormDestroy(TObject*) { ++ToolTestDestroyed; }
 
@@ -253,15 +255,41 @@ TEST(ShowToolForm, ThreeCallsMakeOneFormShownThreeTimes) {
 }
 
 TEST(ShowToolForm, AFailedCreationLeavesNothingBehind) {
+  MainView view;
   TOpenFormList open;
-  TBrokenToolForm* broken = nullptr;
   int before = Screen().FormCount();
-  EXPECT_THROW(ShowToolForm(broken, open, [] { return static_cast<HWND>(nullptr); }), ELayoutError);
+  auto mainView = [&] { return view.Handle(); };
+
+  // The layout names a handler the form lacks: nothing was built yet.
+  TBrokenToolForm* broken = nullptr;
+  EXPECT_THROW(ShowToolForm(broken, open, mainView), ELayoutError);
   EXPECT_EQ(broken, nullptr);
+  EXPECT_FALSE(IsFormOpen("fBad"));
+
+  // The creation handler fails: the window and its controls existed and go.
+  ToolTestForm = nullptr;
+  ToolTestDestroyed = 0;
+  ToolTestCreateFails = true;
+  try {
+    ShowToolForm(ToolTestForm, open, mainView);
+    ADD_FAILURE() << "created";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "the creation handler failed");
+  }
+  ToolTestCreateFails = false;
+  EXPECT_EQ(ToolTestForm, nullptr);
+  EXPECT_EQ(ToolTestDestroyed, 0);  // never made, so never destroyed
+  EXPECT_FALSE(IsFormOpen("fToolTest"));
+
   EXPECT_TRUE(open.empty());
   EXPECT_EQ(Screen().FormCount(), before);
   EXPECT_EQ(CountFormWindows(), 0);
-  EXPECT_FALSE(IsFormOpen("fBad"));
+  // A later call makes the form afresh.
+  ShowToolForm(ToolTestForm, open, mainView);
+  ASSERT_NE(ToolTestForm, nullptr);
+  EXPECT_EQ(open.size(), 1u);
+  DestroyToolForms(open);
+  ToolTestForm = nullptr;
 }
 
 TEST(IsFormOpen, ComparesTheWholeNameWithCase) {
