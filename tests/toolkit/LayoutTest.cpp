@@ -124,9 +124,11 @@ TEST(ParseLayout, NestingIsBoundedNotAStackOverflow) {
   EXPECT_EQ(ParseLayout(ok, "ok").name, "o0");
 }
 
-TEST(ParseLayout, SurvivesEveryPrefixOfAValidLayout) {
+TEST(ParseLayout, SurvivesTruncationAndDamagedBytes) {
   // A truncated resource is the likeliest damage: each cut must fail
-  // cleanly (or, exactly at the end, succeed).
+  // cleanly (or, exactly at the end, succeed). Then bytes overwritten at
+  // random (a fixed seed, so a failure repeats): a clear error or a tree,
+  // never a crash (the sanitizer build watches).
   std::string text(kSample);
   for (size_t n = 0; n < text.size(); ++n) {
     try {
@@ -135,6 +137,22 @@ TEST(ParseLayout, SurvivesEveryPrefixOfAValidLayout) {
     }
   }
   EXPECT_EQ(ParseLayout(text, "whole").name, "fMain");
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const char alphabet[] = "'#$()[],:=.-+ \n\r\tobjectend0123456789\x01\xff";
+  for (int round = 0; round < 3000; ++round) {
+    std::string damaged = text;
+    for (int k = 0; k < 3; ++k) {
+      damaged[next() % damaged.size()] = alphabet[next() % (sizeof alphabet - 1)];
+    }
+    try {
+      ParseLayout(damaged, "damaged");
+    } catch (const ELayoutError&) {
+    }
+  }
 }
 
 TLayoutProperty Prop(const char* text) {
