@@ -4,7 +4,7 @@
 // its own arithmetic and branches. Also times the whole frame loop of a
 // year stepped in minutes into a sink that discards the samples.
 //
-//   build/<dir>/tools/bench/sun_bench
+//   build/<dir>/tools/bench/sun_bench [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "sun/DateTime.h"
 #include "sun/SunFrames.h"
@@ -43,9 +45,13 @@ constexpr int32_t kMomentStride = 2053;
 double MomentOf(int32_t i) { return (i * kMomentStride % kYearOfMinutes) * static_cast<double>(MinuteStep()); }
 
 // The arguments of the model's transcendental calls at each moment,
-// recorded by retracing its steps.
+// recorded by retracing its steps. The model takes sine and cosine of four
+// angles (day angle, latitude, declination, altitude), which the compiler
+// pairs into one sincos call each; the floor takes them of one variable
+// the same way, so both make the same calls: 4 sincos, sin 2B, cos of the
+// hour angle, asin, acos, exp.
 struct CallArguments {
-  std::vector<double> sinArgs, cosArgs, asinArgs, acosArgs, expArgs;
+  std::vector<double> sinCosArgs, sinArgs, cosArgs, asinArgs, acosArgs, expArgs;
 };
 
 const CallArguments& Arguments() {
@@ -63,8 +69,9 @@ const CallArguments& Arguments() {
       const double h = std::asin(s);
       double c = (std::sin(latRad) * std::sin(h) - std::sin(declRad)) / (std::cos(h) * std::cos(latRad));
       c = !(c >= -1) ? -1 : (c > 1 ? 1 : c);
-      for (double x : {b, 2 * b, latRad, declRad, h}) a.sinArgs.push_back(x);
-      for (double x : {b, latRad, declRad, omega * sun::kDegToRad, h}) a.cosArgs.push_back(x);
+      for (double x : {b, latRad, declRad, h}) a.sinCosArgs.push_back(x);
+      a.sinArgs.push_back(2 * b);
+      a.cosArgs.push_back(omega * sun::kDegToRad);
       a.asinArgs.push_back(s);
       a.acosArgs.push_back(c);
       a.expArgs.push_back(h > 0 ? sun::kAirMassExponent / std::sin(h) : 0.0);
@@ -76,15 +83,44 @@ const CallArguments& Arguments() {
 
 void BM_Floor(benchmark::State& state) {
   const CallArguments& a = Arguments();
+  size_t i = 0;
+  for (auto _ : state) {
+    double sum = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      const double x = a.sinCosArgs[i * 4 + k];
+      sum += std::sin(x) + std::cos(x);
+    }
+    sum += std::sin(a.sinArgs[i]) + std::cos(a.cosArgs[i]);
+    sum += std::asin(a.asinArgs[i]) + std::acos(a.acosArgs[i]) + std::exp(a.expArgs[i]);
+    benchmark::DoNotOptimize(sum);
+    if (++i == kMoments) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The same calls again, each fed by the results the model feeds it with
+// (day angle -> declination -> altitude -> azimuth and factor), with only
+// the arithmetic that links them. The plain floor lets its independent calls
+// overlap in the processor; the formula cannot, and this shows what that
+// costs apart from the model's own arithmetic.
+void BM_FloorChained(benchmark::State& state) {
+  const sun::SunSite site = BenchSite();
+  const double lat = site.latitudeDeg * sun::kDegToRad;
   int32_t i = 0;
   for (auto _ : state) {
-    const double* sn = &a.sinArgs[static_cast<size_t>(i) * 5];
-    const double* cs = &a.cosArgs[static_cast<size_t>(i) * 5];
-    double sum = std::sin(sn[0]) + std::sin(sn[1]) + std::sin(sn[2]) + std::sin(sn[3]) + std::sin(sn[4]);
-    sum += std::cos(cs[0]) + std::cos(cs[1]) + std::cos(cs[2]) + std::cos(cs[3]) + std::cos(cs[4]);
-    sum += std::asin(a.asinArgs[static_cast<size_t>(i)]) + std::acos(a.acosArgs[static_cast<size_t>(i)]);
-    sum += std::exp(a.expArgs[static_cast<size_t>(i)]);
-    benchmark::DoNotOptimize(sum);
+    const double t = MomentOf(i);
+    const double b = (std::trunc(t) + sun::kDayOffsetDays) * sun::kDayAngleRadPerDay;
+    const double sb = std::sin(b), cb = std::cos(b), s2b = std::sin(2 * b);
+    const double decl = sun::kObliquityDeg * sb * sun::kDegToRad;
+    const double sl = std::sin(lat), cl = std::cos(lat), sd = std::sin(decl), cd = std::cos(decl);
+    const double omega = ((t - std::trunc(t)) * 1440 + 9.87 * s2b - 7.53 * cb - 720) * -0.25 * sun::kDegToRad;
+    const double h = std::asin(cl * cd * std::cos(omega) + sl * sd);
+    const double sh = std::sin(h), ch = std::cos(h);
+    double c = (sl * sh - sd) / (ch * cl);
+    c = c < -1 ? -1 : (c > 1 ? 1 : c);
+    const double a = std::acos(c), f = std::exp(sun::kAirMassExponent / sh);
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(f);
     if (++i == kMoments) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
@@ -114,22 +150,30 @@ void BM_FrameLoopYearOfMinutes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Floor);
+BENCHMARK(BM_FloorChained);
 BENCHMARK(BM_ComputeSunSample);
 BENCHMARK(BM_FrameLoopYearOfMinutes)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per item so the ratios can be printed.
+// Keeps each benchmark's time per item so the ratios can be printed: the
+// median when repetitions were asked for, else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && run.run_type != Run::RT_Iteration) continue;
+      const std::string& name = run.run_name.function_name;
+      if (!median && medians.count(name)) continue;
       const auto items = run.counters.find("items_per_second");
-      if (items != run.counters.end() && items->second.value > 0)
-        nsPerItem[run.benchmark_name()] = 1e9 / items->second.value;
+      if (items == run.counters.end() || items->second.value <= 0) continue;
+      nsPerItem[name] = 1e9 / items->second.value;
+      if (median) medians[name] = true;
     }
   }
   std::map<std::string, double> nsPerItem;
+  std::map<std::string, bool> medians;
 };
 
 }  // namespace
@@ -140,11 +184,15 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& ns = reporter.nsPerItem;
-  const auto floor = ns.find("BM_Floor"), model = ns.find("BM_ComputeSunSample"),
-             loop = ns.find("BM_FrameLoopYearOfMinutes");
+  const auto floor = ns.find("BM_Floor"), chained = ns.find("BM_FloorChained"),
+             model = ns.find("BM_ComputeSunSample"), loop = ns.find("BM_FrameLoopYearOfMinutes");
   if (floor != ns.end() && model != ns.end()) {
     std::printf("floor %.1f ns, model %.1f ns per sample: model / floor = %.2f (target at most 1.30)\n",
                 floor->second, model->second, model->second / floor->second);
+  }
+  if (chained != ns.end() && model != ns.end()) {
+    std::printf("chained floor %.1f ns: model / chained floor = %.2f\n", chained->second,
+                model->second / chained->second);
   }
   if (loop != ns.end() && model != ns.end()) {
     std::printf("frame loop %.1f ns per frame: loop / model = %.2f (target at most 1.10)\n", loop->second,
