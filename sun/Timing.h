@@ -113,18 +113,20 @@ class TSunTiming {
       day = 1;
       dayBox->SetText("1");
     }
-    for (;;) {
-      double date = 0;
-      if (TryEncodeDate(year, monthList->ItemIndex() + 1, day, date)) return date;
-      if (day > 1) --day;
-      const bool last = day < 2;
-      // Written only when it changes: the box's change event comes back here
-      // (the start day's handler), and rewriting an unusable day such as "0"
-      // would recurse without end.
-      const std::string shown = IntToStr(day);
-      if (dayBox->Text() != shown) dayBox->SetText(shown);
-      if (last) break;
-    }
+    const int month = monthList->ItemIndex() + 1;
+    double date = 0;
+    if (TryEncodeDate(year, month, day, date)) return date;
+    // An impossible day goes down to the month's last day, or to 1 when no
+    // day can work (no month selected); a day of 0 or below stays. One
+    // write, and only of a changed text: the start day's change event comes
+    // straight back here, and lowering one day per write would nest one
+    // call per day (a typed 99999 would overflow the stack).
+    double firstOfMonth = 0;
+    const int lastDay = TryEncodeDate(year, month, 1, firstOfMonth) ? DaysInMonth(year, month) : 0;
+    const int32_t lowered = day > 1 ? (day > lastDay && lastDay >= 1 ? lastDay : 1) : day;
+    const std::string shown = IntToStr(lowered);
+    if (dayBox->Text() != shown) dayBox->SetText(shown);
+    if (lowered != day && TryEncodeDate(year, month, lowered, date)) return date;
     throw EConvertError("Invalid argument to date encode");
   }
 

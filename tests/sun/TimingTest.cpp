@@ -129,7 +129,9 @@ TEST_F(TimingForm, EncodeDateSoftLowersImpossibleDays) {
       {2026, kApril, "31", 30, "30"},    {2026, kJanuary, "32", 31, "31"},  {2026, kDecember, "31", 31, "31"},
       {2026, kMarch, "x", 1, "1"},       {2026, kMarch, "", 1, "1"},        {2026, kMarch, "0x1F", 1, "1"},
       {2026, kMarch, " 7", 7, " 7"},     {2026, kMarch, "0", 0, "0"},       {2026, kMarch, "-3", 0, "-3"},
-      {2026, -1, "2", 0, "1"},           {2026, -1, "15", 0, "1"},
+      {2026, -1, "2", 0, "1"},           {2026, -1, "15", 0, "1"},          {2026, -1, "1", 0, "1"},
+      {2026, kMarch, "99999999999", 1, "1"},                                  {2026, kMarch, "-03", 0, "-3"},
+      {2026, kJanuary, "2147483647", 31, "31"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.year << " " << r.month << " '" << r.day << "'");
@@ -156,6 +158,17 @@ TEST_F(TimingForm, StartDayChangeCorrectsOnlyTheStartDay) {
   EXPECT_EQ(form_->EDay->Text(), "31");
   form_->BDay->SetText("0");  // no date: nothing to report, the box stays
   EXPECT_EQ(form_->BDay->Text(), "0");
+
+  // The box's own change event comes back for every write: a long typed day
+  // must settle in a few of them, not one per day.
+  int changes = 0;
+  form_->BDay->OnChange = [this, &changes](TPlainControl* sender) {
+    ++changes;
+    form_->BMonthChange(sender);
+  };
+  form_->BDay->SetText("99999");
+  EXPECT_EQ(form_->BDay->Text(), "28");
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(TimingForm, FramesForAnEndDate) {
