@@ -211,10 +211,18 @@ class TSunTiming {
     f.Label9->SetEnabled(flag);
   }
 
-  // Sender: Echeck1 (tag 0, end date) or ECheck2 (tag 1, frame count).
+  // Sender: Echeck1 (tag 0, end date) or ECheck2 (tag 1, frame count). The
+  // sender may come as the toolkit's plain event sender, so it is matched
+  // against the two buttons and the tag read from the one it is.
   template <class S>
   void Echeck1Click(S* sender) {
-    if (sender != nullptr) EnableDate(sender->Tag() == 0);
+    F& f = Form();
+    if (sender == nullptr) return;
+    if (sender == static_cast<S*>(&*f.Echeck1)) {
+      EnableDate(f.Echeck1->Tag() == 0);
+    } else if (sender == static_cast<S*>(&*f.ECheck2)) {
+      EnableDate(f.ECheck2->Tag() == 0);
+    }
   }
 
   // Only corrects the start day; the frame count follows on the next edit of

@@ -393,6 +393,31 @@ TEST_F(TimingForm, EndModeAndSolarTimeEnableTheirFields) {
   for (TPlainControl* c : {f.EHour.get(), f.EMonth.get(), f.EDay.get(), f.Label5.get(), f.Label6.get(), f.Label9.get()})
     EXPECT_TRUE(c->Enabled());
 
+  // The window's events carry a plain sender; a click from anything else
+  // changes nothing.
+  struct Sender {
+    virtual ~Sender() = default;
+  };
+  struct Button : Sender, TPlainControl {
+    explicit Button(int tag) : TPlainControl(tag) {}
+  };
+  struct SenderForm : TSunTiming<SenderForm> {
+    std::unique_ptr<Button> Echeck1 = std::make_unique<Button>(0), ECheck2 = std::make_unique<Button>(1);
+    TPlainControlPtr Eframes = std::make_unique<TPlainControl>(), EHour = std::make_unique<TPlainControl>(),
+                     EMonth = std::make_unique<TPlainControl>(), EDay = std::make_unique<TPlainControl>(),
+                     Label5 = std::make_unique<TPlainControl>(), Label6 = std::make_unique<TPlainControl>(),
+                     Label9 = std::make_unique<TPlainControl>();
+  } g;
+  Sender other;
+  g.Echeck1Click(static_cast<Sender*>(g.ECheck2.get()));
+  EXPECT_TRUE(g.Eframes->Enabled());
+  EXPECT_FALSE(g.EDay->Enabled());
+  g.Echeck1Click(&other);
+  EXPECT_FALSE(g.EDay->Enabled());
+  g.Echeck1Click(static_cast<Sender*>(g.Echeck1.get()));
+  EXPECT_TRUE(g.EDay->Enabled());
+  EXPECT_FALSE(g.Eframes->Enabled());
+
   f.chkLST->SetChecked(true);
   f.chkLSTClick(f.chkLST.get());
   EXPECT_FALSE(f.LocTimeZoneC->Enabled());
