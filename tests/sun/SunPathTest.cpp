@@ -118,6 +118,8 @@ TEST_F(SunPath, BadArgumentsGiveOneLineAndFail) {
       {{}, "sunpath: give the end: --end-month/--end-day/--end-hour or --frames\n"},
       {{"--frames", "3", "--end-day", "4"}, "sunpath: give the end either as a date or as --frames, not both\n"},
       {{"--frames", "3", "--lat", "-46,30"}, "sunpath: '0-46,30' is not a valid floating point value\n"},
+      {{"--frames", "3", "--start-day", "31", "--start-month", "2", "--lat", "x"},
+       "sunpath: '0x' is not a valid floating point value\n"},  // no note before the error
       {{"--frames", "3", "--lat", "46.30"}, "sunpath: '046.30' is not a valid floating point value\n"},
       {{"--frames", "3", "--long", "abc"}, "sunpath: '0abc' is not a valid floating point value\n"},
       {{"--frames", "3", "--north", "-90"}, "sunpath: '0-90' is not a valid floating point value\n"},

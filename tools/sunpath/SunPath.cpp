@@ -161,20 +161,22 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   form.Updating = false;
 
   // The window lowers an impossible start day when the start changes, and the
-  // end day when it reads the end; say so, as the window would show it.
+  // end day when it reads the end; the notes say so once the run is sure.
+  std::string notes;
   form.BMonthChange(form.BMonth.get());
   if (form.BDay->Text() != get("--start-day", "1"))
-    err << "sunpath: note: start day lowered to " << form.BDay->Text() << "\n";
+    notes += "sunpath: note: start day lowered to " + form.BDay->Text() + "\n";
   const float step = form.FrameStep();  // a step text that does not convert stops here
   if (byDate) {
     if (step == 0) throw BadArgument("a step of zero gives no frame count for an end date");
     form.CalculateFramesOrDate();
     if (form.Eframes->Text().empty()) throw BadArgument("the span and the step give no usable frame count");
     if (form.EDay->Text() != get("--end-day", "1"))
-      err << "sunpath: note: end day lowered to " << form.EDay->Text() << "\n";
+      notes += "sunpath: note: end day lowered to " + form.EDay->Text() + "\n";
   }
 
   const sun::SunRunInputs run = sun::ReadSunRunInputs(form);
+  err << notes;
   out << "frame,t,altitude,azimuth,intensity\n";
   sun::RunSunFrames(run.site, run.frames, run.stepDays, run.t0Days, intensity,
                     [&out](int32_t i, double t, const sun::SunSample& s) {
