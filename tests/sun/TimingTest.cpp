@@ -461,7 +461,8 @@ TEST_F(TimingForm, RunInputsAndFrames) {
   ASSERT_EQ(moments.size(), 3u);
   EXPECT_EQ(moments[2], 2 * static_cast<double>(in.stepDays) + 1.25);
   int calls = 0;
-  for (int32_t n : {0, -5}) RunSunFrames(in.site, n, 1.0f, 0.0, false, [&](int32_t, double, const SunSample&) { ++calls; });
+  for (int32_t n : {0, -5})
+    RunSunFrames(in.site, n, 1.0f, 0.0, false, [&](int32_t, double, const SunSample&) { ++calls; });
   EXPECT_EQ(calls, 0);
 
   // The first text that does not convert stops the reading, named as converted.

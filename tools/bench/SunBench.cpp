@@ -65,7 +65,8 @@ const CallArguments& Arguments() {
       const double eot = sun::EquationOfTimeMin(b);
       const double omega = sun::HourAngleDeg(sun::WrapSolarTimeMin(sun::SolarTimeMin(site, sun::MinutesOfDay(t), eot)));
       const double latRad = site.latitudeDeg * sun::kDegToRad, declRad = decl * sun::kDegToRad;
-      const double s = sun::SinAltitude(std::sin(latRad), std::cos(latRad), std::sin(declRad), std::cos(declRad), omega);
+      const double s =
+          sun::SinAltitude(std::sin(latRad), std::cos(latRad), std::sin(declRad), std::cos(declRad), omega);
       const double h = std::asin(s);
       double c = (std::sin(latRad) * std::sin(h) - std::sin(declRad)) / (std::cos(h) * std::cos(latRad));
       c = !(c >= -1) ? -1 : (c > 1 ? 1 : c);

@@ -116,7 +116,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                              : "give the end: --end-month/--end-day/--end-hour or --frames");
 
   sun::TClock clock = sun::SystemNow;
-  if (value.count("--year")) clock = sun::FixedClock(sun::EncodeDate(WholeInRange("--year", value["--year"], 1, 65534), 1, 1));
+  if (value.count("--year")) {
+    const int year = WholeInRange("--year", value["--year"], 1, 65534);  // the end may lie in the next year
+    clock = sun::FixedClock(sun::EncodeDate(year, 1, 1));
+  }
   sun::TPlainSunForm form(clock, sep);
 
   const std::string latHemi = get("--lat-hemi", "N"), longHemi = get("--long-hemi", "E");
