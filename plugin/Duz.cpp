@@ -1,7 +1,12 @@
 #include "Duz.h"
 
+#include "plugin/frmAboutbox.h"
+#include "plugin/tsxToolForms.h"
 #include "settings/IniFile.h"
+#include "sun/frmMain.h"
 #include "tSXPluginHelper.h"
+
+TfMain* MainForm = nullptr;
 
 const char kDuzAuthor[] = "The Kelvane developers";
 static_assert(sizeof kDuzAuthor - 1 <= kDataBlockAuthorSize - 1, "the author text fits the data block");
@@ -14,11 +19,13 @@ void SunGetData(int32_t& result) {
   result = 0;
 }
 
-// The main window comes with the window toolkit; until then a click only
-// answers the host.
-void SunLeftClick(int32_t& result) { result = 0; }
+// Made on the first click; later clicks show the same window again.
+void SunLeftClick(int32_t& result) {
+  ShowToolForm(MainForm);
+  result = 0;
+}
 
-void SunRightClick() {}
+void SunRightClick() { ShowAboutBox(); }
 
 void SunDeactivate() {}
 

@@ -8,6 +8,12 @@
 // The settings store `Ini` (settings/IniFile.h) is created and loaded at
 // process attach, saved and freed at process detach.
 
+class TfMain;
+
+// The main window, once the first left click has made it; it lives until the
+// plug-in unloads.
+extern TfMain* MainForm;
+
 // The author text handed to the host (at most 63 characters).
 extern const char kDuzAuthor[];
 

@@ -1,16 +1,30 @@
 // kelvane-host.exe: the stand-in host program. It loads a plug-in the way the
 // host application does (LoadLibrary by file name, the four exports by
-// name), shows a main view window, and makes the calls the command line asks
-// for, in order, printing what the plug-in answered.
+// name), shows a main view window with the plug-in's tool button (its bitmap
+// 1, with its string 1 as the hint; a left click calls tsxOnLeftClick, a
+// right click tsxOnRightClick), and makes the calls the command line asks
+// for, in order, printing what the plug-in answered. Without steps it is an
+// interactive host: it runs until its main view is closed.
 //
 //   kelvane-host.exe --plugin <file> [--tsxapi <folder>] [--auto-ok]
 //                    [--query [argument]] [--left-click] [--right-click]
-//                    [--deactivate] [--unload] ...
+//                    [--tool-click] [--tool-right-click] [--deactivate]
+//                    [--screenshots <folder>] [--unload] ...
 //
-// --tsxapi   the folder the host library tsxapi.dll is loaded from (default:
-//            the system's search, which starts beside this program); the host
-//            loads it before the plug-in, as the host application does
-// --auto-ok  answer every message box with OK, printing its text
+// --tsxapi       the folder the host library tsxapi.dll is loaded from
+//                (default: the system's search, which starts beside this
+//                program); the host loads it before the plug-in, as the host
+//                application does
+// --auto-ok      answer every message box with OK, printing its text, and
+//                close every modal window of the plug-in with its default
+//                button, printing its caption and texts
+// --left-click, --right-click  call the export directly
+// --tool-click, --tool-right-click  press the tool button with that mouse
+//                button, as a user would
+// --screenshots  the tool button's left click, then pictures of the main
+//                window (main.bmp) and of the host with it (host.bmp); the
+//                right click, a picture of the about box (about.bmp), which
+//                is then closed with its button
 // Exit code: 0 when every step ran (a reported plug-in failure is a result,
 // not an error of the host), 2 for bad arguments, 3 when the plug-in or one
 // of its exports cannot be loaded.
@@ -27,6 +41,8 @@
 #include "host/hostapp/DialogWatch.h"
 #include "host/hostapp/ImportWatch.h"
 #include "host/hostapp/PluginCall.h"
+#include "host/hostapp/Screenshot.h"
+#include "host/hostapp/ToolButton.h"
 #include "host/tsxapi/HostControl.h"
 
 namespace {
@@ -64,7 +80,27 @@ void PrintFailure(const kvhost::PassedFailure& f) {
   std::printf("\n");
 }
 
+Plugin plugin;
+bool interactive = false;
+
+template <typename Fn>
+void Click(const char* what, Fn fn, const Plugin&, bool hasResult);
+
+// The tool button's two clicks reach the plug-in as the host's would.
+void ToolButtonPressed(bool right) {
+  if (right) {
+    Click("right click (tool button)", plugin.rightClick, plugin, false);
+  } else {
+    Click("left click (tool button)", plugin.leftClick, plugin, true);
+  }
+}
+
 LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_CLOSE && interactive) {
+    // The plug-in is unloaded before the view goes, as the host does.
+    PostQuitMessage(0);
+    return 0;
+  }
   if (message == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -198,8 +234,11 @@ int main(int argc, char** argv) {
       std::string step = "query";
       if (i + 1 < argc && IsNumber(argv[i + 1])) step += std::string(" ") + argv[++i];
       steps.push_back(step);
-    } else if (a == "--left-click" || a == "--right-click" || a == "--deactivate" || a == "--unload") {
+    } else if (a == "--left-click" || a == "--right-click" || a == "--deactivate" || a == "--unload" ||
+               a == "--tool-click" || a == "--tool-right-click") {
       steps.push_back(a.substr(2));
+    } else if (a == "--screenshots" && i + 1 < argc) {
+      steps.push_back(std::string("screenshots ") + argv[++i]);
     } else {
       return Usage();
     }
@@ -227,7 +266,6 @@ int main(int argc, char** argv) {
   // means the file the user gave.
   char fullPath[MAX_PATH] = {};
   if (GetFullPathNameA(pluginPath.c_str(), sizeof fullPath, fullPath, nullptr) > 0) pluginPath = fullPath;
-  Plugin plugin;
   plugin.module = LoadLibraryA(pluginPath.c_str());
   PrintDialogs();
   if (plugin.module == nullptr) {
@@ -247,6 +285,26 @@ int main(int argc, char** argv) {
   }
   kvhost::WatchHostLibraryUse(plugin.module);
 
+  HWND toolButton = kvhost::CreateToolButton(view, plugin.module, ToolButtonPressed);
+  const kvhost::ToolButtonInfo info = kvhost::ToolButtonInfoOf(toolButton);
+  if (info.pictureWidth > 0) {
+    std::printf("tool button: %d x %d picture, hint \"%s\"\n", info.pictureWidth, info.pictureHeight,
+                info.hint.c_str());
+  } else {
+    std::printf("tool button: the plug-in has no bitmap 1, hint \"%s\"\n", info.hint.c_str());
+  }
+  if (autoOk) kvhost::StartModalFormWatch(view);
+
+  if (steps.empty()) {
+    // Interactive: the user drives the plug-in through its tool button.
+    interactive = true;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+
   bool loaded = true;
   for (const std::string& step : steps) {
     if (!loaded) {
@@ -259,6 +317,13 @@ int main(int argc, char** argv) {
       Click("left click", plugin.leftClick, plugin, true);
     } else if (step == "right-click") {
       Click("right click", plugin.rightClick, plugin, false);
+    } else if (step == "tool-click") {
+      kvhost::PressToolButton(toolButton, false);
+    } else if (step == "tool-right-click") {
+      kvhost::PressToolButton(toolButton, true);
+    } else if (step.rfind("screenshots ", 0) == 0) {
+      const std::vector<std::string> written = kvhost::TakeScreenshots(view, toolButton, step.substr(12));
+      for (const std::string& file : written) std::printf("screenshot: %s\n", file.c_str());
     } else if (step == "deactivate") {
       Click("deactivate", plugin.deactivate, plugin, false);
     } else if (step == "unload") {
@@ -272,7 +337,7 @@ int main(int argc, char** argv) {
   }
   if (loaded) FreeLibrary(plugin.module);
   PrintDialogs();
-  DestroyWindow(view);
+  if (view != nullptr) DestroyWindow(view);
   if (hostLibrary != nullptr) FreeLibrary(hostLibrary);
   return 0;
 }

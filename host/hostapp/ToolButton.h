@@ -1,0 +1,45 @@
+// The plug-in's tool button in the host's main view: the picture is the
+// plug-in's bitmap 1 and the hint its string 1, both loaded with the
+// plug-in's module handle as the host does. A left click and a right click
+// go to the function given. Also the scripted user: pressing the button,
+// closing the plug-in's modal windows, taking the review pictures.
+#ifndef KELVANE_TOOL_BUTTON_H
+#define KELVANE_TOOL_BUTTON_H
+
+#include <string>
+#include <vector>
+
+struct HWND__;
+struct HINSTANCE__;
+
+namespace kvhost {
+
+using ToolButtonHandler = void (*)(bool rightButton);
+
+// A push button at the top left of `view`. A plug-in without bitmap 1 gets
+// a button with its hint as text.
+HWND__* CreateToolButton(HWND__* view, HINSTANCE__* plugin, ToolButtonHandler pressed);
+
+struct ToolButtonInfo {
+  int pictureWidth = 0, pictureHeight = 0;  // 0 without a picture
+  std::string hint;
+};
+ToolButtonInfo ToolButtonInfoOf(HWND__* button);
+
+// Presses and releases the button with the mouse button given, through the
+// button's own messages.
+void PressToolButton(HWND__* button, bool rightButton);
+
+// From now on, closes every modal window of the plug-in (a visible form
+// window not owned by the main view) with its default button, printing its
+// caption and texts.
+void StartModalFormWatch(HWND__* view);
+
+// Clicks the tool button, writes main.bmp and host.bmp into `folder`, then
+// right-clicks it and writes about.bmp before closing the about box.
+// Returns the files written.
+std::vector<std::string> TakeScreenshots(HWND__* view, HWND__* button, const std::string& folder);
+
+}  // namespace kvhost
+
+#endif

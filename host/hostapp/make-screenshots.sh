@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Pictures of the plug-in for the README and for review: builds the Windows
+# programs, loads Duz.tsx into the stand-in host under Wine with a place
+# already entered, presses the tool button (left, then right) and writes
+# docs/main-window.png, docs/about-box.png and docs/host.png.
+#   bash host/hostapp/make-screenshots.sh [build folder]
+# KELVANE_WINEPREFIX chooses the Wine prefix (default build/wineprefix); the
+# settings key of that prefix is set to the values shown.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+build=${1:-build/win32}
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target Duz kelvane-host tsxapi
+source tools/wine-env.sh
+# A wineserver that is already running is fine.
+wine_session_start || true
+trap wine_session_stop EXIT
+
+key='HKCU\SOFTWARE\Vandrel\Kelvane'
+wine reg delete "$key" /f >/dev/null 2>&1 || true
+setting() { wine reg add "$key" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1; }
+# In the store's load order: a value missing on the way ends the load.
+setting WinPosAA REG_DWORD 520
+setting WinPosAB REG_DWORD 110
+setting WinPosBA REG_DWORD 210
+setting WinPosBB REG_DWORD 0
+setting SetOpnB REG_DWORD 1
+setting SetOpnC REG_DWORD 1
+setting SetOpnD REG_DWORD 1
+setting SetOpnE REG_DWORD 1
+setting Longitude REG_SZ "46.03"
+setting Latitude REG_SZ "14.30"
+setting NorthInScene REG_SZ "90"
+setting NnS REG_DWORD 1
+setting EnW REG_DWORD 1
+setting TimeZone REG_DWORD 1
+setting LocalSolarTime REG_DWORD 0
+setting StartMonthIdx REG_DWORD 5
+setting StartDayIdx REG_DWORD 20
+setting StartHour REG_SZ "05:00"
+setting EndMonthIdx REG_DWORD 5
+setting EndDayIdx REG_DWORD 20
+setting EndHour REG_SZ "21:30"
+setting UseStopDate REG_DWORD 1
+setting FrameCount REG_DWORD 1
+setting FrameStep REG_SZ "15"
+setting FrameStepUnit REG_DWORD 0
+
+shots=$(mktemp -d "$root/build/screenshots.XXXXXX")
+tools/wine-run "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
+  --tsxapi "$build/host/tsxapi" --auto-ok --query --screenshots "Z:$shots" --unload </dev/null | tr -d '\r'
+mkdir -p docs
+convert "$shots/main.bmp" docs/main-window.png
+convert "$shots/about.bmp" docs/about-box.png
+convert "$shots/host.bmp" docs/host.png
+rm -rf "$shots"
+echo "screenshots: docs/main-window.png docs/about-box.png docs/host.png"

@@ -1,0 +1,24 @@
+#include "plugin/frmAboutbox.h"
+
+#include "plugin/Dialogs.h"
+
+void Taboutform::DeclareMembers(TFormBinder& b) {
+  b.Handler("CloseClick", this, &Taboutform::CloseClick);
+  b.Field("Picture", Picture);
+  b.Field("ProductName", ProductName);
+  b.Field("OkButton", OkButton);
+}
+
+void Taboutform::CloseClick(TObject*) { SetModalResult(mrOk); }
+
+void ShowAboutBox() {
+  Taboutform* box = new Taboutform;
+  try {
+    box->Create(nullptr);
+    box->ShowModal();
+  } catch (...) {
+    box->Free();
+    throw;
+  }
+  box->Free();
+}

@@ -1,0 +1,254 @@
+#include "sun/frmMain.h"
+
+#include <windows.h>
+
+#include "settings/IniFile.h"
+#include "sun/SunFrames.h"
+#include "sun/UserLocale.h"
+
+namespace {
+
+constexpr int kDaysInList = 32;  // impossible days are lowered when read
+constexpr int kTimeZoneItems = 25;  // -12 .. 12
+constexpr int kTimeZoneOffset = 12;
+
+void OpenWithWinHelp(const std::string& helpFile) {
+  WinHelpA(nullptr, helpFile.c_str(), HELP_CONTENTS, 0);
+}
+
+}  // namespace
+
+void (*ShowHelpContents)(const std::string& helpFile) = OpenWithWinHelp;
+
+TfMain::TfMain() : TfMain(sun::SystemNow, sun::UserDecimalSeparator()) {}
+
+TfMain::TfMain(sun::TClock clock, char decimalSeparator) : TSunTiming(std::move(clock), decimalSeparator) {}
+
+void TfMain::DeclareMembers(TFormBinder& b) {
+  b.Handler("FormCreate", this, &TfMain::FormCreate);
+  b.Handler("FormClose", this, &TfMain::FormClose);
+  b.Handler("FormDestroy", this, &TfMain::FormDestroy);
+  b.Handler("Panel6Click", this, &TfMain::Panel6Click);
+  b.Handler("Panel5Click", this, &TfMain::Panel5Click);
+  b.Handler("Panel8Click", this, &TfMain::Panel8Click);
+  b.Handler("Panel9Click", this, &TfMain::Panel9Click);
+  b.Handler("Label18Click", this, &TfMain::Label18Click);
+  b.Handler("chkLSTClick", this, &TfMain::chkLSTClick);
+  b.Handler("BMonthChange", this, &TfMain::BMonthChange);
+  b.Handler("Echeck1Click", this, &TfMain::Echeck1Click);
+  b.Handler("UpdateFramesOrDate", this, &TfMain::UpdateFramesOrDate);
+  b.Handler("GoClick", this, &TfMain::GoClick);
+  b.Handler("GetLightPropClick", this, &TfMain::GetLightPropClick);
+  b.Handler("GetLight2PropClick", this, &TfMain::GetLight2PropClick);
+  b.Handler("GetReflectPropClick", this, &TfMain::GetReflectPropClick);
+
+  b.Field("Panel2", Panel2);
+  b.Field("Panel6", Panel6);
+  b.Field("Label18", Label18);
+  b.Field("LocLat", LocLat);
+  b.Field("Panel3", Panel3);
+  b.Field("LocLatN", LocLatN);
+  b.Field("LocLatS", LocLatS);
+  b.Field("LocLong", LocLong);
+  b.Field("LocLongEast", LocLongEast);
+  b.Field("LocLongWest", LocLongWest);
+  b.Field("LocTimeZoneC", LocTimeZoneC);
+  b.Field("BitBtn1", BitBtn1);
+  b.Field("LocNorth", LocNorth);
+  b.Field("Panel4", Panel4);
+  b.Field("Panel5", Panel5);
+  b.Field("chkLST", chkLST);
+  b.Field("BMonth", BMonth);
+  b.Field("BDay", BDay);
+  b.Field("BHour", BHour);
+  b.Field("Echeck1", Echeck1);
+  b.Field("EMonth", EMonth);
+  b.Field("EDay", EDay);
+  b.Field("EHour", EHour);
+  b.Field("ECheck2", ECheck2);
+  b.Field("Eframes", Eframes);
+  b.Field("Label5", Label5);
+  b.Field("Label6", Label6);
+  b.Field("Label9", Label9);
+  b.Field("Panel7", Panel7);
+  b.Field("Panel8", Panel8);
+  b.Field("AniStep1", AniStep1);
+  b.Field("AniStep2", AniStep2);
+  b.Field("Go", Go);
+  b.Field("Panel10", Panel10);
+  b.Field("Panel9", Panel9);
+  b.Field("GetLightProp", GetLightProp);
+  b.Field("CreateLight2", CreateLight2);
+  b.Field("GetLight2Prop", GetLight2Prop);
+  b.Field("CreateReflection", CreateReflection);
+  b.Field("GetReflectProp", GetReflectProp);
+  b.Field("ChangeLightIntensity", ChangeLightIntensity);
+  b.Field("ClearLights", ClearLights);
+}
+
+void TfMain::FormCreate(TObject*) {
+  // Every field written below raises its change event; none may recalculate
+  // from a half-filled window.
+  Updating = true;
+  const TIni& ini = *Ini;
+
+  for (const std::string& month : sun::UserLongMonthNames()) {
+    BMonth->AddItem(month);
+    EMonth->AddItem(month);
+  }
+  BMonth->SetItemIndex(ini.StartMonthIdx);
+  EMonth->SetItemIndex(ini.EndMonthIdx);
+
+  for (int day = 1; day <= kDaysInList; ++day) {
+    BDay->AddItem(IntToStr(day));
+    EDay->AddItem(IntToStr(day));
+  }
+  BDay->SetItemIndex(ini.StartDayIdx);
+  EDay->SetItemIndex(ini.EndDayIdx);
+
+  for (int i = 0; i < kTimeZoneItems; ++i) LocTimeZoneC->AddItem(IntToStr(i - kTimeZoneOffset));
+  LocTimeZoneC->SetItemIndex(ini.TimeZone + kTimeZoneOffset);
+
+  for (const char* unit : sun::kStepUnitNames) AniStep2->AddItem(unit);
+  AniStep2->SetItemIndex(ini.FrameStepUnit);
+
+  SetBounds(ini.WinPosAA, ini.WinPosAB, Width(), Height());
+
+  if (!ini.SetOpnB) Panel6Click(Panel6);
+  if (!ini.SetOpnC) Panel5Click(Panel5);
+  if (!ini.SetOpnD) Panel8Click(Panel8);
+  if (!ini.SetOpnE) Panel9Click(Panel9);
+  HeightUpdate();
+
+  // The latitude box is stored under Longitude and the longitude box under
+  // Latitude; stored settings rely on it.
+  LocLat->SetText(ini.Longitude);
+  LocLong->SetText(ini.Latitude);
+  LocNorth->SetText(ini.NorthInScene);
+
+  (ini.NnS ? LocLatN : LocLatS)->SetChecked(true);
+  (ini.EnW ? LocLongEast : LocLongWest)->SetChecked(true);
+
+  chkLST->SetChecked(ini.LocalSolarTime);
+  chkLSTClick(chkLST);
+
+  BHour->SetText(ini.StartHour);
+  EHour->SetText(ini.EndHour);
+
+  (ini.UseStopDate ? Echeck1 : ECheck2)->SetChecked(true);
+  EnableDate(ini.UseStopDate);
+
+  Eframes->SetText(IntToStr(ini.FrameCount));
+  AniStep1->SetText(ini.FrameStep);
+
+  ClearLights->SetChecked(ini.MiscA);
+  CreateLight2->SetChecked(ini.MiscB);
+  CreateReflection->SetChecked(ini.MiscC);
+  ChangeLightIntensity->SetChecked(ini.MiscD);
+
+  Updating = false;
+  CalculateFramesOrDate();
+
+  Light = new TLight;
+}
+
+void TfMain::FormClose(TObject*, TCloseAction& action) {
+  StoreToIni();
+  action = TCloseAction::caHide;
+}
+
+void TfMain::FormDestroy(TObject*) {
+  delete Light;
+  Light = nullptr;
+}
+
+void TfMain::StoreToIni() {
+  TIni& ini = *Ini;
+  ini.LocalSolarTime = chkLST->Checked();
+  ini.StartMonthIdx = BMonth->ItemIndex();
+  ini.EndMonthIdx = EMonth->ItemIndex();
+  ini.StartDayIdx = BDay->ItemIndex();
+  ini.EndDayIdx = EDay->ItemIndex();
+  ini.TimeZone = LocTimeZoneC->ItemIndex() - kTimeZoneOffset;
+  ini.FrameStepUnit = AniStep2->ItemIndex();
+  ini.WinPosAA = Left();
+  ini.WinPosAB = Top();
+  ini.SetOpnB = Panel2->Height() == Panel2->Tag();
+  ini.SetOpnC = Panel4->Height() == Panel4->Tag();
+  ini.SetOpnD = Panel7->Height() == Panel7->Tag();
+  ini.SetOpnE = Panel10->Height() == Panel10->Tag();
+  ini.Longitude = LocLat->Text();
+  ini.Latitude = LocLong->Text();
+  ini.NorthInScene = LocNorth->Text();
+  ini.NnS = LocLatN->Checked();
+  ini.EnW = LocLongEast->Checked();
+  ini.StartHour = BHour->Text();
+  ini.EndHour = EHour->Text();
+  ini.UseStopDate = Echeck1->Checked();
+  ini.FrameCount = StrToInt(Eframes->Text());
+  ini.FrameStep = AniStep1->Text();
+  ini.MiscA = ClearLights->Checked();
+  ini.MiscB = CreateLight2->Checked();
+  ini.MiscC = CreateReflection->Checked();
+  ini.MiscD = ChangeLightIntensity->Checked();
+}
+
+void TfMain::ToggleSection(TPanel* section, TPanel* titleBar) {
+  // Folded, a section keeps its title bar and the bevels around it.
+  if (section->Height() == section->Tag()) {
+    section->SetHeight(titleBar->Height() + 4);
+  } else {
+    section->SetHeight(section->Tag());
+  }
+  HeightUpdate();
+}
+
+void TfMain::Panel6Click(TObject*) { ToggleSection(Panel2, Panel6); }
+void TfMain::Panel5Click(TObject*) { ToggleSection(Panel4, Panel5); }
+void TfMain::Panel8Click(TObject*) { ToggleSection(Panel7, Panel8); }
+void TfMain::Panel9Click(TObject*) { ToggleSection(Panel10, Panel9); }
+
+void TfMain::HeightUpdate() {
+  SetClientHeight(Panel2->Height() + Panel4->Height() + Panel7->Height() + Panel10->Height());
+}
+
+void TfMain::GetLightPropClick(TObject*) { Light->ReadSelectedLight(Light->RayProps); }
+void TfMain::GetLight2PropClick(TObject*) { Light->ReadSelectedLight(Light->ShadeProps); }
+void TfMain::GetReflectPropClick(TObject*) { Light->ReadSelectedLight(Light->ReflectProps); }
+
+void TfMain::Label18Click(TObject*) { ShowHelpContents(HelpFile()); }
+
+void TfMain::GoClick(TObject*) {
+  if (ClearLights->Checked()) {
+    Light->ClearLights();
+  } else {
+    Light->DeleteRig();
+  }
+  tsxSceneDraw();
+  if (!Light->CreateRig(CreateReflection->Checked(), CreateLight2->Checked())) return;
+  tsxSobjTreeCreateScript(Light->Rig);
+  Animate();
+  tsxSceneDraw();
+}
+
+void TfMain::Animate() {
+  const sun::SunRunInputs in = sun::ReadSunRunInputs(*this);
+  const bool changeIntensity = ChangeLightIntensity->Checked();
+  double firstFactor = 0;
+  sun::RunSunFrames(in.site, in.frames, in.stepDays, in.t0Days, changeIntensity,
+                    [&](int32_t i, double, const sun::SunSample& sample) {
+                      if (i == 0) firstFactor = sample.intensityFactor;
+                      Light->KeySunPosition(changeIntensity, static_cast<float>(i), sample.azimuthRad,
+                                            sample.altitudeRad, sample.intensityFactor);
+                    });
+  // Without a frame there is no start intensity to key again.
+  if (ChangeLightIntensity->Checked() && in.frames > 0) {
+    const float f0 = static_cast<float>(firstFactor);
+    Light->KeyStartIntensity(f0, f0, f0);
+  }
+}
+
+void TfMain::chkLSTClick(TObject* sender) { TSunTiming::chkLSTClick(sender); }
+void TfMain::BMonthChange(TObject* sender) { TSunTiming::BMonthChange(sender); }
+void TfMain::Echeck1Click(TObject* sender) { TSunTiming::Echeck1Click(dynamic_cast<TControl*>(sender)); }
+void TfMain::UpdateFramesOrDate(TObject* sender) { TSunTiming::UpdateFramesOrDate(sender); }
