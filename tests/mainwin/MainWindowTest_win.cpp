@@ -1,0 +1,435 @@
+// The main window made from its layout in this program, with real windows:
+// every control where the layout tables put it, the folding sections, the
+// settings it reads and stores, and the derived field following the user's
+// edits through the controls' own notifications.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "settings/IniFile.h"
+#include "settings/MemoryRegistry.h"
+#include "sun/DateTime.h"
+#include "sun/frmMain.h"
+#include "tests/mainwin/MainWinSupport_win.h"
+
+namespace {
+
+using namespace mainwin;
+
+// A non-leap year, so that 31 February becomes 28.
+const double kToday = sun::EncodeDate(2025, 6, 15) + 0.5;
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    folder = std::string(temp) + "kelvane-mainwin\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    DeleteFileA((folder + "Lights.dat").c_str());
+    ini = new TIni(registry);
+    ini->Path = folder;
+    Ini = ini;
+  }
+  void TearDown() override {
+    if (form != nullptr) form->Free();
+    Ini = nullptr;
+    delete ini;
+  }
+
+  // Created as the tool wiring creates it, here without a host view.
+  TfMain& Make(char decimalSeparator = ',') {
+    form = new TfMain(sun::FixedClock(kToday), decimalSeparator);
+    form->Create(nullptr);
+    form->Show();
+    Pump();
+    return *form;
+  }
+
+  TMemoryRegistry registry;
+  TIni* ini = nullptr;
+  TfMain* form = nullptr;
+  std::string folder;
+};
+
+TEST_F(MainWindow, EveryControlIsWhereTheLayoutPutsIt) {
+  TfMain& f = Make();
+  struct Case {
+    const char* name;
+    const char* windowClass;
+    const char* text;
+    const char* parent;  // "" for the form
+    int left, top, width, height;  // -1: the system's (labels fit their text, lists their font)
+  } cases[] = {
+      {"Panel2", "KelvanePanel", "", "", 0, 0, 249, 127},
+      {"Panel6", "KelvanePanel", "Location", "Panel2", 1, 1, 247, 14},
+      {"Label18", "Static", "?", "Panel6", 235, 1, -1, -1},
+      {"Label1", "Static", "Latitude:", "Panel2", 9, 28, -1, -1},
+      {"LocLat", "Edit", "0", "Panel2", 66, 22, 55, 21},
+      {"Label7", "Static", "o", "Panel2", 122, 20, -1, -1},
+      {"Label17", "Static", ",'", "Panel2", 131, 27, -1, -1},
+      {"Panel3", "KelvanePanel", "", "Panel2", 141, 24, 100, 23},
+      {"LocLatN", "Button", "North", "Panel3", 2, 4, 52, 15},
+      {"LocLatS", "Button", "South", "Panel3", 52, 5, 54, 14},
+      {"Label2", "Static", "Longitude:", "Panel2", 10, 53, -1, -1},
+      {"LocLong", "Edit", "0", "Panel2", 66, 48, 55, 21},
+      {"Label8", "Static", "o", "Panel2", 122, 44, -1, -1},
+      {"Label4", "Static", ",'", "Panel2", 131, 50, -1, -1},
+      {"LocLongEast", "Button", "East", "Panel2", 143, 49, 51, 15},
+      {"LocLongWest", "Button", "West", "Panel2", 192, 49, 55, 16},
+      {"Label16", "Static", "Time zone:", "Panel2", 8, 76, -1, -1},
+      {"LocTimeZoneC", "ComboBox", "0", "Panel2", 66, 71, 68, -1},
+      {"BitBtn1", "Button", "Get/Set location", "Panel2", 139, 73, 101, 19},
+      {"Label13", "Static", "North in the scene:", "Panel2", 10, 106, -1, -1},
+      {"LocNorth", "Edit", "0", "Panel2", 119, 100, 55, 21},
+      {"Label14", "Static", "o", "Panel2", 176, 97, -1, -1},
+
+      {"Panel4", "KelvanePanel", "", "", 0, 127, 249, 183},
+      {"Panel5", "KelvanePanel", "Start and stop time:", "Panel4", 1, 1, 247, 14},
+      {"chkLST", "Button", "Use solar time (versus clock time)", "Panel4", 8, 19, 209, 17},
+      {"Panel11", "KelvanePanel", "", "Panel4", -27, 38, 275, 2},
+      {"Label3", "Static", "Month:", "Panel4", 24, 46, -1, -1},
+      {"BMonth", "ComboBox", "January", "Panel4", 63, 43, 82, -1},
+      {"Label10", "Static", "Day:", "Panel4", 152, 47, -1, -1},
+      {"BDay", "ComboBox", "1", "Panel4", 182, 42, 53, -1},
+      {"Label12", "Static", "Hour:", "Panel4", 25, 71, -1, -1},
+      {"BHour", "Edit", "12:00", "Panel4", 63, 68, 68, 21},
+      {"Label11", "Static", "(hh:mm) , 24 hour time", "Panel4", 135, 72, -1, -1},
+      {"Panel1", "KelvanePanel", "", "Panel4", 1, 93, 275, 2},
+      {"Echeck1", "Button", "Month:", "Panel4", 5, 101, 48, 15},
+      {"EMonth", "ComboBox", "January", "Panel4", 62, 99, 82, -1},
+      {"Label5", "Static", "Day:", "Panel4", 151, 103, -1, -1},
+      {"EDay", "ComboBox", "1", "Panel4", 180, 99, 53, -1},
+      {"Label6", "Static", "Hour:", "Panel4", 24, 127, -1, -1},
+      {"EHour", "Edit", "12:00", "Panel4", 62, 125, 68, 21},
+      {"Label9", "Static", "(hh:mm) , 24 hour time", "Panel4", 134, 128, -1, -1},
+      {"ECheck2", "Button", "Frames:", "Panel4", 4, 160, 57, 13},
+      {"Eframes", "Edit", "1", "Panel4", 62, 155, 82, 21},
+
+      {"Panel7", "KelvanePanel", "", "", 0, 310, 249, 48},
+      {"Panel8", "KelvanePanel", "Animation", "Panel7", 1, 1, 247, 14},
+      {"Label15", "Static", "Frame step:", "Panel7", 9, 22, -1, -1},
+      {"AniStep1", "Edit", "1", "Panel7", 71, 19, 46, 21},
+      {"AniStep2", "ComboBox", "Hour", "Panel7", 121, 19, 78, -1},
+      {"Go", "Button", "", "Panel7", 208, 18, 32, 25},
+
+      {"Panel10", "KelvanePanel", "", "", 0, 358, 249, 120},
+      {"Panel9", "KelvanePanel", "Options", "Panel10", 1, 1, 247, 14},
+      {"GetLightProp", "Button", "Get light properties", "Panel10", 6, 20, 237, 19},
+      {"CreateLight2", "Button", "Create light 2", "Panel10", 5, 45, 91, 12},
+      {"GetLight2Prop", "Button", "Get properties", "Panel10", 140, 39, 103, 19},
+      {"CreateReflection", "Button", "Create reflection light", "Panel10", 5, 65, 131, 12},
+      {"GetReflectProp", "Button", "Get properties", "Panel10", 140, 58, 103, 19},
+      {"ChangeLightIntensity", "Button", "Change light intensity (not just position)", "Panel10", 5, 83, 207, 15},
+      {"ClearLights", "Button", "Clear all lights", "Panel10", 5, 100, 92, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TControl* control = f.FindComponent(c.name);
+    ASSERT_NE(control, nullptr);
+    HWND h = H(control);
+    ASSERT_TRUE(IsWindow(h));
+    EXPECT_EQ(ClassOf(h), c.windowClass);
+    EXPECT_EQ(TextOf(h), c.text);
+    HWND parent = *c.parent != 0 ? H(f.FindComponent(c.parent)) : H(&f);
+    EXPECT_EQ(GetParent(h), parent);
+    const RECT r = RectInParent(h);
+    EXPECT_EQ(r.left, c.left);
+    EXPECT_EQ(r.top, c.top);
+    if (c.width >= 0) {
+      EXPECT_EQ(r.right - r.left, c.width);
+    }
+    if (c.height >= 0) {
+      EXPECT_EQ(r.bottom - r.top, c.height);
+    }
+    EXPECT_TRUE(IsWindowVisible(h));
+  }
+  EXPECT_EQ(TextOf(H(&f)), "Kelvane");
+  EXPECT_EQ(ClientWidthOf(H(&f)), 249);
+  EXPECT_EQ(ClientHeightOf(H(&f)), 478);
+  EXPECT_EQ(f.HelpFile(), "kelvane.hlp");
+  // A dialog border whose only title-bar button is Close.
+  const LONG style = GetWindowLongA(H(&f), GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+}
+
+TEST_F(MainWindow, FontsTitleBarsAndHints) {
+  TfMain& f = Make();
+  const LOGFONTA body = FontOf(H(f.LocLat));
+  EXPECT_STREQ(body.lfFaceName, "MS Sans Serif");
+  EXPECT_EQ(body.lfHeight, -11);
+  for (const char* sign : {"Label7", "Label17", "Label8", "Label4", "Label14"}) {
+    SCOPED_TRACE(sign);
+    EXPECT_EQ(FontOf(H(f.FindComponent(sign))).lfHeight, -13) << "10 points";
+  }
+  for (TPanel* bar : {f.Panel6, f.Panel5, f.Panel8, f.Panel9}) {
+    SCOPED_TRACE(bar->Name());
+    EXPECT_EQ(bar->Align(), TAlign::alTop);
+    EXPECT_EQ(bar->BevelInner(), TBevelCut::bvRaised);
+    EXPECT_EQ(bar->BevelOuter(), TBevelCut::bvNone);
+    EXPECT_EQ(bar->Alignment(), TAlignment::taLeftJustify);
+    EXPECT_TRUE(bar->Font().bold);
+    EXPECT_EQ(bar->Color(), kSystemColorFlag | 16) << "clBtnShadow";
+    EXPECT_EQ(bar->Font().color, kSystemColorFlag | 18) << "clBtnText";
+  }
+  EXPECT_EQ(f.Label18->Hint(), ":)");
+  EXPECT_TRUE(f.Label18->ShowHint());
+  EXPECT_EQ(f.LocNorth->Hint(),
+            "Direction of north in the scene in degrees. E.g. X axes (positive)  is 0, Y axses is 90 degrees.");
+  EXPECT_TRUE(f.LocNorth->ShowHint());
+  // The three property buttons carry their picture right of the caption.
+  for (TBitBtn* b : {f.GetLightProp, f.GetLight2Prop, f.GetReflectProp}) {
+    EXPECT_EQ(b->Layout(), TButtonLayout::blGlyphRight);
+    EXPECT_EQ(b->Margin(), 10);
+    EXPECT_FALSE(b->Glyph().Empty());
+  }
+  EXPECT_FALSE(f.Go->Glyph().Empty());
+}
+
+TEST_F(MainWindow, ListsAreFilledFromTheLocaleAndTheSettings) {
+  ini->StartMonthIdx = 11;
+  ini->EndMonthIdx = 0;
+  ini->StartDayIdx = 30;
+  ini->EndDayIdx = 4;
+  ini->TimeZone = -5;
+  ini->FrameStepUnit = 3;
+  TfMain& f = Make();
+  EXPECT_EQ(f.BMonth->ItemCount(), 12);
+  EXPECT_EQ(f.BMonth->Item(0), "January");
+  EXPECT_EQ(f.EMonth->Item(11), "December");
+  EXPECT_EQ(f.BMonth->ItemIndex(), 11);
+  EXPECT_EQ(f.EMonth->ItemIndex(), 0);
+  EXPECT_EQ(f.BDay->ItemCount(), 32);
+  EXPECT_EQ(f.BDay->Item(31), "32");
+  EXPECT_EQ(f.BDay->ItemIndex(), 30);
+  EXPECT_EQ(f.EDay->ItemIndex(), 4);
+  EXPECT_EQ(f.LocTimeZoneC->ItemCount(), 25);
+  EXPECT_EQ(f.LocTimeZoneC->Item(0), "-12");
+  EXPECT_EQ(f.LocTimeZoneC->Item(24), "12");
+  EXPECT_EQ(f.LocTimeZoneC->ItemIndex(), 7);
+  EXPECT_EQ(TextOf(H(f.LocTimeZoneC)), "-5");
+  EXPECT_EQ(f.AniStep2->ItemCount(), 5);
+  EXPECT_EQ(TextOf(H(f.AniStep2)), "Week");
+  f.StoreToIni();
+  EXPECT_EQ(ini->TimeZone, -5);
+  EXPECT_EQ(ini->FrameStepUnit, 3);
+}
+
+TEST_F(MainWindow, UnitOutsideTheListLeavesNoSelection) {
+  ini->FrameStepUnit = 7;
+  TfMain& f = Make();
+  EXPECT_EQ(f.AniStep2->ItemIndex(), -1);
+}
+
+TEST_F(MainWindow, FoldingSectionsSetsTheClientHeight) {
+  TfMain& f = Make();
+  HWND w = H(&f);
+  ASSERT_EQ(ClientHeightOf(w), 478);
+  ClickAt(H(f.Panel6), 20, 5);  // the Location title bar
+  EXPECT_EQ(ClientHeightOf(w), 369);
+  EXPECT_EQ(RectInParent(H(f.Panel2)).bottom, 18);
+  EXPECT_EQ(RectInParent(H(f.Panel4)).top, 18) << "the sections below move up";
+  EXPECT_EQ(RectInParent(H(f.Panel10)).top, 18 + 183 + 48);
+  ClickAt(H(f.Panel5), 20, 5);
+  ClickAt(H(f.Panel8), 20, 5);
+  ClickAt(H(f.Panel9), 20, 5);
+  EXPECT_EQ(ClientHeightOf(w), 72);
+  for (TPanel* section : {f.Panel2, f.Panel4, f.Panel7, f.Panel10}) EXPECT_EQ(section->Height(), 18);
+  ClickAt(H(f.Panel8), 20, 5);  // a folded title bar opens its section again
+  EXPECT_EQ(ClientHeightOf(w), 72 - 18 + 48);
+  EXPECT_EQ(RectInParent(H(f.Panel10)).top, 18 + 18 + 48);
+  f.StoreToIni();
+  EXPECT_FALSE(ini->SetOpnB);
+  EXPECT_FALSE(ini->SetOpnC);
+  EXPECT_TRUE(ini->SetOpnD);
+  EXPECT_FALSE(ini->SetOpnE);
+}
+
+TEST_F(MainWindow, StoredFoldsAndPositionAreRestored) {
+  ini->SetOpnB = false;
+  ini->SetOpnE = false;
+  ini->WinPosAA = 123;
+  ini->WinPosAB = 45;
+  TfMain& f = Make();
+  EXPECT_EQ(ClientHeightOf(H(&f)), 478 - 127 - 120 + 2 * 18);
+  RECT r;
+  GetWindowRect(H(&f), &r);
+  EXPECT_EQ(r.left, 123);
+  EXPECT_EQ(r.top, 45);
+}
+
+TEST_F(MainWindow, SettingsGoToTheirControlsAndBackSwapped) {
+  ini->Longitude = "46,03";  // the latitude text
+  ini->Latitude = "14,30";   // the longitude text
+  ini->NorthInScene = "90";
+  ini->NnS = false;
+  ini->EnW = false;
+  ini->LocalSolarTime = true;
+  ini->StartHour = "05:00";
+  ini->EndHour = "21:30";
+  ini->UseStopDate = false;
+  ini->FrameCount = 25;
+  ini->FrameStep = "2";
+  ini->MiscA = false;
+  ini->MiscB = false;
+  ini->MiscC = true;
+  ini->MiscD = true;
+  TfMain& f = Make();
+  EXPECT_EQ(TextOf(H(f.LocLat)), "46,03");
+  EXPECT_EQ(TextOf(H(f.LocLong)), "14,30");
+  EXPECT_EQ(TextOf(H(f.LocNorth)), "90");
+  EXPECT_TRUE(f.LocLatS->Checked());
+  EXPECT_FALSE(f.LocLatN->Checked());
+  EXPECT_TRUE(f.LocLongWest->Checked());
+  EXPECT_TRUE(f.chkLST->Checked());
+  EXPECT_FALSE(IsWindowEnabled(H(f.LocTimeZoneC))) << "solar time needs no zone";
+  EXPECT_EQ(TextOf(H(f.BHour)), "05:00");
+  EXPECT_TRUE(f.ECheck2->Checked());
+  EXPECT_TRUE(IsWindowEnabled(H(f.Eframes)));
+  for (TControl* endField : {static_cast<TControl*>(f.EMonth), static_cast<TControl*>(f.EDay),
+                             static_cast<TControl*>(f.EHour), static_cast<TControl*>(f.Label5),
+                             static_cast<TControl*>(f.Label6), static_cast<TControl*>(f.Label9)})
+    EXPECT_FALSE(IsWindowEnabled(H(endField))) << endField->Name();
+  // The derived end: 24 steps of 2 hours after 1 January 05:00.
+  EXPECT_EQ(TextOf(H(f.Eframes)), "25");
+  EXPECT_EQ(TextOf(H(f.EDay)), "3");
+  EXPECT_EQ(TextOf(H(f.EHour)), "05:00");
+  EXPECT_EQ(TextOf(H(f.AniStep1)), "2");
+  EXPECT_FALSE(f.ClearLights->Checked());
+  EXPECT_FALSE(f.CreateLight2->Checked());
+  EXPECT_TRUE(f.CreateReflection->Checked());
+  EXPECT_TRUE(f.ChangeLightIntensity->Checked());
+
+  Type(f.LocLat, "45,30");
+  Type(f.LocLong, "13,15");
+  Press(f.LocLatN);
+  Press(f.chkLST);
+  EXPECT_TRUE(IsWindowEnabled(H(f.LocTimeZoneC)));
+  Press(f.ClearLights);
+  f.StoreToIni();
+  EXPECT_EQ(ini->Longitude, "45,30");
+  EXPECT_EQ(ini->Latitude, "13,15");
+  EXPECT_TRUE(ini->NnS);
+  EXPECT_FALSE(ini->EnW);
+  EXPECT_FALSE(ini->LocalSolarTime);
+  EXPECT_FALSE(ini->UseStopDate);
+  EXPECT_EQ(ini->FrameCount, 25);
+  EXPECT_EQ(ini->EndHour, "05:00");
+  EXPECT_EQ(ini->EndDayIdx, 2);
+  EXPECT_TRUE(ini->MiscA);
+  EXPECT_TRUE(ini->MiscC);
+}
+
+TEST_F(MainWindow, CloseStoresAndHidesOrKeepsTheWindowOnABadFrameCount) {
+  TfMain& f = Make();
+  Press(f.ECheck2);
+  Type(f.Eframes, "2,5");
+  Type(f.AniStep1, "3");
+  Press(f.ClearLights);  // MiscA true -> false
+  const std::string endHour = TextOf(H(f.EHour));
+  ini->FrameStep = "kept";
+  {
+    wintest::BoxAnswerer boxes;
+    SendMessageA(H(&f), WM_CLOSE, 0, 0);
+    for (int i = 0; i < 200 && boxes.Answered() == 0; ++i) Sleep(10);
+    Pump();
+    EXPECT_EQ(boxes.Stop(), std::vector<std::string>{"'2,5' is not a valid integer value"});
+  }
+  EXPECT_TRUE(IsWindowVisible(H(&f))) << "a failed close keeps the window";
+  EXPECT_EQ(ini->EndHour, endHour) << "the values before the frame count are stored";
+  EXPECT_FALSE(ini->UseStopDate);
+  EXPECT_EQ(ini->FrameCount, 1) << "from the frame count on nothing is stored";
+  EXPECT_EQ(ini->FrameStep, "kept");
+  EXPECT_TRUE(ini->MiscA);
+
+  Type(f.Eframes, "30");
+  SendMessageA(H(&f), WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(H(&f)));
+  EXPECT_EQ(ini->FrameCount, 30);
+  EXPECT_EQ(ini->FrameStep, "3");
+  EXPECT_FALSE(ini->MiscA);
+  // Shown again, it is the same window with the same contents.
+  f.Show();
+  Pump();
+  EXPECT_EQ(TextOf(H(f.Eframes)), "30");
+  EXPECT_EQ(TextOf(H(f.AniStep1)), "3");
+}
+
+// End by date: the frame count follows the end fields and the step.
+TEST_F(MainWindow, EditingTheEndOrTheStepRecountsTheFrames) {
+  ini->StartMonthIdx = 2;  // 1 March 12:00
+  ini->EndMonthIdx = 2;
+  TfMain& f = Make();
+  ASSERT_TRUE(f.Echeck1->Checked());
+  ASSERT_EQ(TextOf(H(f.Eframes)), "1") << "start and end equal";
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    const char* frames;
+  } steps[] = {
+      {"end day 2 March", [&] { Choose(f.EDay, 1); }, "25"},
+      {"end hour 13:00", [&] { Type(f.EHour, "13:00"); }, "26"},
+      {"step unit Minut", [&] { Choose(f.AniStep2, 0); }, "1501"},
+      {"step unit Day", [&] { Choose(f.AniStep2, 2); }, "2"},
+      {"empty step abandons", [&] { Type(f.AniStep1, ""); }, "2"},
+      {"step 0,5 days", [&] { Type(f.AniStep1, "0,5"); }, "3"},
+      {"end month April", [&] { Choose(f.EMonth, 3); }, "65"},
+      {"end day typed 31 April", [&] { TypeInCombo(f.EDay, "31"); }, "121"},
+      {"end before the start: next year", [&] { Choose(f.EMonth, 0); }, "671"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.edit();
+    EXPECT_EQ(TextOf(H(f.Eframes)), s.frames);
+  }
+  EXPECT_EQ(TextOf(H(f.EDay)), "30") << "31 April was read as 30 April, and the box shows it";
+}
+
+// End by frames: the end date follows the frame count and the step; the
+// start fields only correct their own day.
+TEST_F(MainWindow, EditingTheFrameCountMovesTheEnd) {
+  ini->StartMonthIdx = 2;
+  ini->EndMonthIdx = 2;
+  TfMain& f = Make();
+  Press(f.ECheck2);
+  ASSERT_TRUE(IsWindowEnabled(H(f.Eframes)));
+  ASSERT_FALSE(IsWindowEnabled(H(f.EHour)));
+  Type(f.Eframes, "25");
+  EXPECT_EQ(f.EMonth->ItemIndex(), 2);
+  EXPECT_EQ(f.EDay->ItemIndex(), 1);
+  EXPECT_EQ(TextOf(H(f.EHour)), "12:00");
+  Type(f.Eframes, "2,5");  // fractions give an end date
+  EXPECT_EQ(f.EDay->ItemIndex(), 0);
+  EXPECT_EQ(TextOf(H(f.EHour)), "13:30");
+  Choose(f.AniStep2, 2);
+  Type(f.AniStep1, "0,7");
+  Type(f.Eframes, "10");
+  EXPECT_EQ(f.EDay->ItemIndex(), 6);
+  EXPECT_EQ(TextOf(H(f.EHour)), "19:11") << "the single-precision step falls short of 19:12";
+
+  Choose(f.BMonth, 1);  // February
+  TypeInCombo(f.BDay, "31");
+  EXPECT_EQ(TextOf(H(f.BDay)), "28");
+  EXPECT_EQ(f.EDay->ItemIndex(), 6) << "a start edit does not move the end";
+  Press(f.Echeck1);
+  EXPECT_TRUE(IsWindowEnabled(H(f.EHour)));
+  EXPECT_FALSE(IsWindowEnabled(H(f.Eframes)));
+}
+
+TEST_F(MainWindow, QuestionMarkOpensTheHelpFileAtItsContents) {
+  static std::vector<std::string> opened;
+  opened.clear();
+  auto saved = ShowHelpContents;
+  ShowHelpContents = [](const std::string& file) { opened.push_back(file); };
+  TfMain& f = Make();
+  ClickAt(H(f.Label18), 2, 2);
+  ShowHelpContents = saved;
+  EXPECT_EQ(opened, std::vector<std::string>{"kelvane.hlp"});
+  EXPECT_EQ(ClientHeightOf(H(&f)), 478) << "the click stays with the label, not its title bar";
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// What the host reads from the built Duz.tsx: the tool button's picture
+// (bitmap 1, stored with 8 bits per pixel and a 256-colour palette), its hint
+// (string 1), and the data block of the query.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kVendorPath[] = "SOFTWARE\\Vandrel";
+
+// The build passes Unix paths; Wine maps the Unix root to drive Z:.
+std::string WindowsPath(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path.size() > 1 && path[1] == ':' ? path : "Z:" + path;
+}
+
+class DuzResources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    SetDllDirectoryA(WindowsPath(KELVANE_TSXAPI_DIR).c_str());
+    plugin = LoadLibraryA(WindowsPath(KELVANE_DUZ_PATH).c_str());
+    ASSERT_NE(plugin, nullptr) << "error " << GetLastError();
+  }
+  void TearDown() override {
+    if (plugin != nullptr) FreeLibrary(plugin);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+  }
+  HMODULE plugin = nullptr;
+};
+
+TEST_F(DuzResources, ToolButtonPictureAndHint) {
+  HBITMAP bitmap = LoadBitmapA(plugin, MAKEINTRESOURCEA(1));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP bm = {};
+  ASSERT_NE(GetObjectA(bitmap, sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmWidth, 34);
+  EXPECT_EQ(bm.bmHeight, 34);
+  DeleteObject(bitmap);
+
+  char hint[128] = {};
+  EXPECT_EQ(LoadStringA(plugin, 1, hint, sizeof hint), 24);
+  EXPECT_STREQ(hint, "Add kelvane to the scene");
+
+  // LoadBitmap converts to the screen's depth; the stored picture is read raw.
+  HRSRC res = FindResourceA(plugin, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(2) /* RT_BITMAP */);
+  ASSERT_NE(res, nullptr);
+  const auto* info = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(plugin, res)));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->biWidth, 34);
+  EXPECT_EQ(info->biHeight, 34);
+  EXPECT_EQ(info->biBitCount, 8);
+  EXPECT_EQ(info->biCompression, static_cast<DWORD>(BI_RGB));
+  EXPECT_TRUE(info->biClrUsed == 0 || info->biClrUsed == 256) << info->biClrUsed;
+  const DWORD stride = (34 + 3) & ~3;
+  EXPECT_EQ(SizeofResource(plugin, res), sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + stride * 34)
+      << "a full palette and the pixels";
+}
+
+TEST_F(DuzResources, WindowLayoutsTravelWithTheDll) {
+  for (const char* layout : {"FMAIN", "ABOUTBOX"}) {
+    EXPECT_NE(FindResourceA(plugin, layout, MAKEINTRESOURCEA(10) /* RT_RCDATA */), nullptr) << layout;
+  }
+  for (const char* picture : {"GO", "LIGHTPROP", "LOCATION", "ABOUT"}) {
+    EXPECT_NE(FindResourceA(plugin, picture, MAKEINTRESOURCEA(2)), nullptr) << picture;
+  }
+}
+
+TEST_F(DuzResources, DataQueryNamesTheTool) {
+  using GetDataFn = int32_t(__cdecl*)(void*, int32_t);
+  auto getData = reinterpret_cast<GetDataFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxGetData")));
+  ASSERT_NE(getData, nullptr);
+  unsigned char block[100];
+  std::memset(block, 0xAA, sizeof block);
+  EXPECT_EQ(getData(block, 0), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4), std::string("Duz\0", 4));
+  EXPECT_STREQ(reinterpret_cast<char*>(block + 32), "The Kelvane developers");
+  int16_t v1, v2;
+  std::memcpy(&v1, block + 96, 2);
+  std::memcpy(&v2, block + 98, 2);
+  EXPECT_EQ(v1, 1);
+  EXPECT_EQ(v2, 1);
+}
+
+}  // namespace
