@@ -14,8 +14,18 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winedbg.exe=d;mscoree=d;mshtml=d}
 
 _kelvane_xvfb_pid=""
 
+# Debian's Wine does not look in /usr/share/wine/fonts (fonts-wine) by itself,
+# so windows asking for "MS Sans Serif" would get a wider fallback face; the
+# prefix gets its own copy.
+wine_prefix_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ] && [ ! -f "$fonts/ms_sans_serif.ttf" ]; then
+    cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+  fi
+}
+
 wine_prefix_init() {
-  if [ -f "$WINEPREFIX/.kelvane-ready" ]; then return 0; fi
+  if [ -f "$WINEPREFIX/.kelvane-ready" ]; then wine_prefix_fonts; return 0; fi
   mkdir -p "$(dirname "$WINEPREFIX")"
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
@@ -25,6 +35,7 @@ wine_prefix_init() {
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
+  wine_prefix_fonts
   touch "$WINEPREFIX/.kelvane-ready"
 }
 
