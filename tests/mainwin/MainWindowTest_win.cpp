@@ -21,6 +21,14 @@ using namespace mainwin;
 // A non-leap year, so that 31 February becomes 28.
 const double kToday = sun::EncodeDate(2025, 6, 15) + 0.5;
 
+// The user's locale, asked directly.
+std::string LocaleText(LCTYPE what) {
+  char text[80] = {};
+  GetLocaleInfoA(LOCALE_USER_DEFAULT, what, text, sizeof text);
+  return text;
+}
+std::string MonthName(int index) { return LocaleText(LOCALE_SMONTHNAME1 + index); }
+
 class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,6 +64,7 @@ class MainWindow : public ::testing::Test {
 
 TEST_F(MainWindow, EveryControlIsWhereTheLayoutPutsIt) {
   TfMain& f = Make();
+  const std::string january = MonthName(0);
   struct Case {
     const char* name;
     const char* windowClass;
@@ -91,7 +100,7 @@ TEST_F(MainWindow, EveryControlIsWhereTheLayoutPutsIt) {
       {"chkLST", "Button", "Use solar time (versus clock time)", "Panel4", 8, 19, 209, 17},
       {"Panel11", "KelvanePanel", "", "Panel4", -27, 38, 275, 2},
       {"Label3", "Static", "Month:", "Panel4", 24, 46, -1, -1},
-      {"BMonth", "ComboBox", "January", "Panel4", 63, 43, 82, -1},
+      {"BMonth", "ComboBox", january.c_str(), "Panel4", 63, 43, 82, -1},
       {"Label10", "Static", "Day:", "Panel4", 152, 47, -1, -1},
       {"BDay", "ComboBox", "1", "Panel4", 182, 42, 53, -1},
       {"Label12", "Static", "Hour:", "Panel4", 25, 71, -1, -1},
@@ -99,7 +108,7 @@ TEST_F(MainWindow, EveryControlIsWhereTheLayoutPutsIt) {
       {"Label11", "Static", "(hh:mm) , 24 hour time", "Panel4", 135, 72, -1, -1},
       {"Panel1", "KelvanePanel", "", "Panel4", 1, 93, 275, 2},
       {"Echeck1", "Button", "Month:", "Panel4", 5, 101, 48, 15},
-      {"EMonth", "ComboBox", "January", "Panel4", 62, 99, 82, -1},
+      {"EMonth", "ComboBox", january.c_str(), "Panel4", 62, 99, 82, -1},
       {"Label5", "Static", "Day:", "Panel4", 151, 103, -1, -1},
       {"EDay", "ComboBox", "1", "Panel4", 180, 99, 53, -1},
       {"Label6", "Static", "Hour:", "Panel4", 24, 127, -1, -1},
@@ -198,8 +207,10 @@ TEST_F(MainWindow, ListsAreFilledFromTheLocaleAndTheSettings) {
   ini->FrameStepUnit = 3;
   TfMain& f = Make();
   EXPECT_EQ(f.BMonth->ItemCount(), 12);
-  EXPECT_EQ(f.BMonth->Item(0), "January");
-  EXPECT_EQ(f.EMonth->Item(11), "December");
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(f.BMonth->Item(i), MonthName(i));
+    EXPECT_EQ(f.EMonth->Item(i), MonthName(i));
+  }
   EXPECT_EQ(f.BMonth->ItemIndex(), 11);
   EXPECT_EQ(f.EMonth->ItemIndex(), 0);
   EXPECT_EQ(f.BDay->ItemCount(), 32);
@@ -216,6 +227,29 @@ TEST_F(MainWindow, ListsAreFilledFromTheLocaleAndTheSettings) {
   f.StoreToIni();
   EXPECT_EQ(ini->TimeZone, -5);
   EXPECT_EQ(ini->FrameStepUnit, 3);
+}
+
+// Run once more in a German locale by the build: month names and the
+// decimal separator of a window made as the tool makes it.
+TEST_F(MainWindow, MonthNamesAndDecimalSeparatorFollowTheUserLocale) {
+  form = new TfMain;  // the computer's clock, the user's separator
+  form->Create(nullptr);
+  TfMain& f = *form;
+  const char separator = LocaleText(LOCALE_SDECIMAL)[0];
+  EXPECT_EQ(f.DecimalSeparator, separator);
+  ASSERT_EQ(f.BMonth->ItemCount(), 12);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(f.BMonth->Item(i), MonthName(i)) << i;
+    EXPECT_EQ(f.EMonth->Item(i), MonthName(i)) << i;
+  }
+  EXPECT_EQ(TextOf(H(f.BMonth)), MonthName(0));
+  // Half a day typed the user's way, two steps from 1 January 12:00.
+  Press(f.ECheck2);
+  Choose(f.AniStep2, 2);
+  Type(f.AniStep1, std::string("0") + separator + "5");
+  Type(f.Eframes, "3");
+  EXPECT_EQ(f.EDay->ItemIndex(), 1);
+  EXPECT_EQ(TextOf(H(f.EHour)), "12:00");
 }
 
 TEST_F(MainWindow, UnitOutsideTheListLeavesNoSelection) {
