@@ -4,7 +4,8 @@
 // 1, with its string 1 as the hint; a left click calls tsxOnLeftClick, a
 // right click tsxOnRightClick), and makes the calls the command line asks
 // for, in order, printing what the plug-in answered. Without steps it is an
-// interactive host: it runs until its main view is closed.
+// interactive host: it makes the data query, then runs until its main view
+// is closed.
 //
 //   kelvane-host.exe --plugin <file> [--tsxapi <folder>] [--auto-ok]
 //                    [--query [argument]] [--left-click] [--right-click]
@@ -296,7 +297,9 @@ int main(int argc, char** argv) {
   if (autoOk) kvhost::StartModalFormWatch(view);
 
   if (steps.empty()) {
-    // Interactive: the user drives the plug-in through its tool button.
+    // Interactive: the host asks the plug-in for its data at load, as the
+    // host application does, then the user drives it through its tool button.
+    Query(plugin, 0);
     interactive = true;
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
