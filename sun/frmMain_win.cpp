@@ -12,6 +12,19 @@ constexpr int kDaysInList = 32;  // impossible days are lowered when read
 constexpr int kTimeZoneItems = 25;  // -12 .. 12
 constexpr int kTimeZoneOffset = 12;
 
+// A day typed into the box leaves the list without a selection; the item
+// showing the same day is the one to store, or the typed day is lost at
+// the next load.
+int DayIndex(const TComboBox* days) {
+  const int selected = days->ItemIndex();
+  if (selected >= 0) return selected;
+  const std::string shown = days->Text();
+  for (int i = 0; i < days->ItemCount(); ++i) {
+    if (days->Item(i) == shown) return i;
+  }
+  return selected;
+}
+
 void OpenWithWinHelp(const std::string& helpFile) {
   WinHelpA(nullptr, helpFile.c_str(), HELP_CONTENTS, 0);
 }
@@ -167,8 +180,8 @@ void TfMain::StoreToIni() {
   ini.LocalSolarTime = chkLST->Checked();
   ini.StartMonthIdx = BMonth->ItemIndex();
   ini.EndMonthIdx = EMonth->ItemIndex();
-  ini.StartDayIdx = BDay->ItemIndex();
-  ini.EndDayIdx = EDay->ItemIndex();
+  ini.StartDayIdx = DayIndex(BDay);
+  ini.EndDayIdx = DayIndex(EDay);
   ini.TimeZone = LocTimeZoneC->ItemIndex() - kTimeZoneOffset;
   ini.FrameStepUnit = AniStep2->ItemIndex();
   ini.WinPosAA = Left();

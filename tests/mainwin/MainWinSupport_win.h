@@ -35,12 +35,12 @@ inline void Choose(const TControl* combo, int index) {
   Pump();
 }
 
-// Typing into an editable combo box: its edit field changes, and the box
-// tells its parent (CBN_EDITCHANGE).
+// Typing into an editable combo box: its edit field's text is replaced key
+// by key, and the box tells its parent after each (CBN_EDITCHANGE).
 inline void TypeInCombo(const TControl* combo, const std::string& text) {
-  HWND h = H(combo);
-  SetWindowTextA(h, text.c_str());
-  SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), CBN_EDITCHANGE), reinterpret_cast<LPARAM>(h));
+  HWND edit = GetWindow(H(combo), GW_CHILD);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  for (char c : text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
   Pump();
 }
 

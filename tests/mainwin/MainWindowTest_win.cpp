@@ -252,6 +252,22 @@ TEST_F(MainWindow, MonthNamesAndDecimalSeparatorFollowTheUserLocale) {
   EXPECT_EQ(TextOf(H(f.EHour)), "12:00");
 }
 
+// Typing a day leaves the list without a selection; the day typed is what
+// is stored, as the item that shows it.
+TEST_F(MainWindow, TypedDaysAreStoredAsTheirItems) {
+  TfMain& f = Make();
+  TypeInCombo(f.BDay, "15");
+  TypeInCombo(f.EDay, "9");
+  EXPECT_EQ(TextOf(H(f.BDay)), "15");
+  f.StoreToIni();
+  EXPECT_EQ(ini->StartDayIdx, 14);
+  EXPECT_EQ(ini->EndDayIdx, 8);
+  TypeInCombo(f.BDay, "x");  // no day: the box falls back to 1
+  EXPECT_EQ(TextOf(H(f.BDay)), "1");
+  f.StoreToIni();
+  EXPECT_EQ(ini->StartDayIdx, 0);
+}
+
 TEST_F(MainWindow, UnitOutsideTheListLeavesNoSelection) {
   ini->FrameStepUnit = 7;
   TfMain& f = Make();
