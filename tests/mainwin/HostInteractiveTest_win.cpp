@@ -1,0 +1,126 @@
+// The host program without steps, as a person uses it: its tool button
+// opens the main window and the about box, and closing its main view
+// unloads the plug-in.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::string WindowsPath(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path.size() > 1 && path[1] == ':' ? path : "Z:" + path;
+}
+
+struct Search {
+  DWORD process;
+  std::string className;
+  HWND owner;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindOne(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<Search*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  char cls[64] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  if (pid == s->process && s->className == cls && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == s->owner) {
+    s->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A visible top-level window of that process, class and owner, waited for.
+HWND WaitForWindow(DWORD process, const char* className, HWND owner) {
+  for (int i = 0; i < 1000; ++i) {
+    Search s{process, className, owner};
+    EnumWindows(FindOne, reinterpret_cast<LPARAM>(&s));
+    if (s.found != nullptr) return s.found;
+    Sleep(10);
+  }
+  return nullptr;
+}
+
+// Ends the host if the test stops early, so no process is left behind.
+struct ChildProcess {
+  PROCESS_INFORMATION pi = {};
+  ~ChildProcess() {
+    if (pi.hProcess == nullptr) return;
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+};
+
+std::string Text(HWND h) {
+  char text[256] = {};
+  GetWindowTextA(h, text, sizeof text);
+  return text;
+}
+
+TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
+  RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel");
+  std::string command = "\"" + WindowsPath(KELVANE_HOST_PATH) + "\" --plugin \"" + WindowsPath(KELVANE_DUZ_PATH) +
+                        "\" --tsxapi \"" + WindowsPath(KELVANE_TSXAPI_DIR) + "\"";
+  // The host's report of its steps is not this test's output.
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = si.hStdOutput = si.hStdError = nul;
+  ChildProcess host;
+  PROCESS_INFORMATION& pi = host.pi;
+  const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(nul);
+  ASSERT_TRUE(started) << GetLastError();
+
+  HWND view = WaitForWindow(pi.dwProcessId, "KelvaneHostMainView", nullptr);
+  ASSERT_NE(view, nullptr);
+  // The view comes first, the plug-in's button once the plug-in is loaded.
+  HWND button = nullptr;
+  for (int i = 0; i < 1000 && button == nullptr; ++i) {
+    button = FindWindowExA(view, nullptr, "Button", nullptr);
+    if (button == nullptr) Sleep(10);
+  }
+  ASSERT_NE(button, nullptr);
+  EXPECT_NE(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "the tool button shows bitmap 1";
+
+  SendMessageA(button, BM_CLICK, 0, 0);
+  HWND main = WaitForWindow(pi.dwProcessId, "KelvaneForm", view);
+  ASSERT_NE(main, nullptr) << "a left click opens the main window over the view";
+  EXPECT_EQ(Text(main), "Kelvane");
+
+  PostMessageA(button, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  PostMessageA(button, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  HWND about = WaitForWindow(pi.dwProcessId, "KelvaneForm", nullptr);
+  ASSERT_NE(about, nullptr) << "a right click shows the about box";
+  EXPECT_EQ(Text(about), "About Kelvane");
+  PostMessageA(FindWindowExA(about, nullptr, "Button", "&Ok"), BM_CLICK, 0, 0);
+  for (int i = 0; i < 500 && IsWindow(about); ++i) Sleep(10);
+  EXPECT_FALSE(IsWindow(about));
+
+  PostMessageA(view, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(pi.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+
+  // The plug-in was unloaded: its settings were written.
+  HKEY key = nullptr;
+  DWORD value = 0, size = sizeof value;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel\\Kelvane", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(key, "WinPosBA", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(value, 210u);
+  RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel");
+}
+
+}  // namespace
