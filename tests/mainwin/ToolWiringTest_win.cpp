@@ -76,6 +76,9 @@ class ToolWiring : public ::testing::Test {
  protected:
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    // The store's default Path is the current folder: the templates start
+    // from their defaults in every test.
+    DeleteFileA("Lights.dat");
     reports.clear();
     savedReport = ShowFailureReport;
     ShowFailureReport = [](const std::string& text) { reports.push_back(text); };
@@ -88,6 +91,7 @@ class ToolWiring : public ::testing::Test {
     ShowFailureReport = savedReport;
     EXPECT_EQ(reports, std::vector<std::string>{}) << "no failure report";
     RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    DeleteFileA("Lights.dat");
   }
 
   // What the DLL does when the host loads it, then the host's data query.
