@@ -41,8 +41,7 @@ void TButton::Notified(int code) {
 
 bool TBitBtn::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) {
   if (p.name == "Glyph") {
-    std::string name = r.String(p);
-    if (!glyph_.Load(name)) r.Fail(p, "the module has no bitmap '" + name + "'");
+    glyph_.Load(p, r);
   } else if (p.name == "Layout") {
     layout_ = static_cast<TButtonLayout>(r.Enum(p, {{"blGlyphLeft", int(TButtonLayout::blGlyphLeft)},
                                                     {"blGlyphRight", int(TButtonLayout::blGlyphRight)},

@@ -174,7 +174,8 @@ class TWinControl : public TControl {
   virtual void Realign();
   void Adopt(std::unique_ptr<TControl> child) { children_.push_back(std::move(child)); }
   // Forwards a WM_COMMAND, WM_DRAWITEM or WM_CTLCOLOR* message to the child
-  // it concerns; false if it concerns none of ours.
+  // it concerns; false for any other message or one that concerns none of
+  // ours, so a container's window procedure may offer it every message.
   bool ReflectToChild(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t& result);
   void HandleDestroyed() override;
   virtual int ClientWidth() const { return Width(); }

@@ -17,12 +17,6 @@ constexpr const char* kFormClass = "KelvaneForm";
 // under its own window procedure.
 constexpr UINT kReleaseMessage = WM_APP + 0x4B0;
 
-LRESULT CALLBACK FormWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  TForm* form = WindowObject<TForm>(hwnd, message, lParam);
-  if (form == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
-  return GuardedWndProc([&] { return static_cast<LRESULT>(form->WndProc(message, wParam, lParam)); });
-}
-
 std::unique_ptr<TControl> MakeControl(const std::string& className) {
   static const std::map<std::string, std::unique_ptr<TControl> (*)()> factories = {
       {"TPanel", [] { return std::unique_ptr<TControl>(new TPanel); }},
@@ -126,7 +120,7 @@ void TForm::Free() {
 void TForm::Create(TWindowHandle parentWindow) {
   if (handle_ != nullptr) throw Exception("The form " + Name() + " is already created");
   parentWindow_ = parentWindow;
-  RegisterToolkitClass(kFormClass, FormWndProc);
+  RegisterToolkitClass(kFormClass, ObjectWndProc<TForm>);
   TFormBinder binder;
   DeclareMembers(binder);
   const std::string resource = LayoutResource();
@@ -530,15 +524,8 @@ intptr_t TForm::DefaultHandler(unsigned message, uintptr_t wParam, intptr_t lPar
 
 intptr_t TForm::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
   intptr_t result = 0;
+  if (ReflectToChild(message, wParam, lParam, result)) return result;
   switch (message) {
-    case WM_COMMAND:
-    case WM_DRAWITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-      if (ReflectToChild(message, wParam, lParam, result)) return result;
-      break;
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(handle_, &r);
@@ -557,12 +544,8 @@ intptr_t TForm::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
     case kReleaseMessage:
       Free();
       return 0;
-    case WM_NCDESTROY: {
-      HWND h = handle_;
-      HandleDestroyed();
-      SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-      return DefWindowProcA(h, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+      return ReleaseWindow(*this, message, wParam, lParam);
     default:
       break;
   }

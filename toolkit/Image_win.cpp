@@ -6,12 +6,6 @@ namespace {
 
 constexpr const char* kImageClass = "KelvaneImage";
 
-LRESULT CALLBACK ImageWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  TImage* image = WindowObject<TImage>(hwnd, message, lParam);
-  if (image == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
-  return GuardedWndProc([&] { return static_cast<LRESULT>(image->WndProc(message, wParam, lParam)); });
-}
-
 TMouseButton ButtonOf(unsigned message) {
   switch (message) {
     case WM_RBUTTONDOWN:
@@ -26,8 +20,7 @@ TMouseButton ButtonOf(unsigned message) {
 
 bool TImage::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) {
   if (p.name == "Picture") {
-    std::string name = r.String(p);
-    if (!picture_.Load(name)) r.Fail(p, "the module has no bitmap '" + name + "'");
+    picture_.Load(p, r);
   } else if (p.name == "Stretch") {
     stretch_ = r.Bool(p);
   } else if (p.name == "Center") {
@@ -39,7 +32,7 @@ bool TImage::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFor
 }
 
 void TImage::CreateHandle() {
-  RegisterToolkitClass(kImageClass, ImageWndProc);
+  RegisterToolkitClass(kImageClass, ObjectWndProc<TImage>);
   CreateWindowOf(kImageClass, 0, 0, "");
 }
 
@@ -83,12 +76,8 @@ intptr_t TImage::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
       FireMouse(OnMouseUp, ButtonOf(message), ShiftFromKeys(wParam), MouseX(lParam), MouseY(lParam));
       if (message == WM_LBUTTONUP) Fire(OnClick);
       return 0;
-    case WM_NCDESTROY: {
-      HWND h = handle_;
-      HandleDestroyed();
-      SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-      return DefWindowProcA(h, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+      return ReleaseWindow(*this, message, wParam, lParam);
     default:
       break;
   }

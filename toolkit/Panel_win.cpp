@@ -7,12 +7,6 @@ namespace {
 
 constexpr const char* kPanelClass = "KelvanePanel";
 
-LRESULT CALLBACK PanelWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  TPanel* panel = WindowObject<TPanel>(hwnd, message, lParam);
-  if (panel == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
-  return GuardedWndProc([&] { return static_cast<LRESULT>(panel->WndProc(message, wParam, lParam)); });
-}
-
 // One bevel ring: raised is light above and left, dark below and right.
 void DrawBevel(HDC dc, RECT& r, TBevelCut cut, int width) {
   if (cut == TBevelCut::bvNone) return;
@@ -76,7 +70,7 @@ TBounds TPanel::AlignArea() const {
 }
 
 void TPanel::CreateHandle() {
-  RegisterToolkitClass(kPanelClass, PanelWndProc);
+  RegisterToolkitClass(kPanelClass, ObjectWndProc<TPanel>);
   CreateWindowOf(kPanelClass, WS_CLIPSIBLINGS, 0, caption_);
 }
 
@@ -105,15 +99,8 @@ void TPanel::Paint() {
 
 intptr_t TPanel::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
   intptr_t result = 0;
+  if (ReflectToChild(message, wParam, lParam, result)) return result;
   switch (message) {
-    case WM_COMMAND:
-    case WM_DRAWITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-      if (ReflectToChild(message, wParam, lParam, result)) return result;
-      break;
     case WM_PAINT:
       Paint();
       return 0;
@@ -141,12 +128,8 @@ intptr_t TPanel::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
       if (wasPressed && PtInRect(&r, pt)) Fire(OnClick);
       return 0;
     }
-    case WM_NCDESTROY: {
-      HWND h = handle_;
-      HandleDestroyed();
-      SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-      return DefWindowProcA(h, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+      return ReleaseWindow(*this, message, wParam, lParam);
     default:
       break;
   }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "toolkit/LayoutValues.h"
+
 class TPicture {
  public:
   TPicture() = default;
@@ -14,6 +16,9 @@ class TPicture {
   // Loads bitmap resource `name` of the module that links the toolkit;
   // false if it has none of that name.
   bool Load(const std::string& name);
+  // Loads the bitmap a layout property names; one the module lacks fails
+  // the layout at that property.
+  void Load(const TLayoutProperty& p, const TLayoutReader& r);
   bool Empty() const { return bitmap_ == nullptr; }
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -18,6 +18,11 @@ bool TPicture::Load(const std::string& name) {
   return true;
 }
 
+void TPicture::Load(const TLayoutProperty& p, const TLayoutReader& r) {
+  std::string name = r.String(p);
+  if (!Load(name)) r.Fail(p, "the module has no bitmap '" + name + "'");
+}
+
 void TPicture::Draw(void* hdc, int x, int y, int w, int h, int count, bool opaque, bool disabled) const {
   if (bitmap_ == nullptr) return;
   HDC dc = static_cast<HDC>(hdc);

@@ -6,18 +6,11 @@ namespace {
 
 constexpr const char* kSpeedButtonClass = "KelvaneSpeedButton";
 
-LRESULT CALLBACK SpeedButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  TSpeedButton* b = WindowObject<TSpeedButton>(hwnd, message, lParam);
-  if (b == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
-  return GuardedWndProc([&] { return static_cast<LRESULT>(b->WndProc(message, wParam, lParam)); });
-}
-
 }  // namespace
 
 bool TSpeedButton::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) {
   if (p.name == "Glyph") {
-    std::string name = r.String(p);
-    if (!glyph_.Load(name)) r.Fail(p, "the module has no bitmap '" + name + "'");
+    glyph_.Load(p, r);
   } else if (p.name == "NumGlyphs") {
     numGlyphs_ = r.Int(p);
     if (numGlyphs_ < 1 || numGlyphs_ > 4) r.Fail(p, "1 to 4 pictures expected");
@@ -36,7 +29,7 @@ bool TSpeedButton::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r
 }
 
 void TSpeedButton::CreateHandle() {
-  RegisterToolkitClass(kSpeedButtonClass, SpeedButtonWndProc);
+  RegisterToolkitClass(kSpeedButtonClass, ObjectWndProc<TSpeedButton>);
   if (groupIndex_ == 0) down_ = false;
   CreateWindowOf(kSpeedButtonClass, 0, 0, caption_);
 }
@@ -139,12 +132,8 @@ intptr_t TSpeedButton::WndProc(unsigned message, uintptr_t wParam, intptr_t lPar
     case WM_ENABLE:
       Invalidate();
       break;
-    case WM_NCDESTROY: {
-      HWND h = handle_;
-      HandleDestroyed();
-      SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-      return DefWindowProcA(h, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+      return ReleaseWindow(*this, message, wParam, lParam);
     default:
       break;
   }

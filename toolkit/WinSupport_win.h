@@ -46,6 +46,25 @@ LRESULT GuardedWndProc(F&& body, LRESULT failed = 0) {
   return failed;
 }
 
+// The window procedure of a class whose windows belong to objects of type T:
+// messages before WM_NCCREATE, and after the object has let go, take the
+// default path; the rest go to T::WndProc, guarded.
+template <class T>
+LRESULT CALLBACK ObjectWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  T* object = WindowObject<T>(hwnd, message, lParam);
+  if (object == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  return GuardedWndProc([&] { return static_cast<LRESULT>(object->WndProc(message, wParam, lParam)); });
+}
+
+// WM_NCDESTROY of a control's own window: the control and its children
+// forget their windows, and later messages no longer reach the object.
+inline LRESULT ReleaseWindow(TControl& control, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND h = control.Handle();
+  control.HandleDestroyed();
+  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+  return DefWindowProcA(h, message, wParam, lParam);
+}
+
 COLORREF ColorRef(TColor color);
 HBRUSH BrushFor(TColor color);  // cached; lives as long as the module
 HFONT FontFor(const TFont& font);  // cached likewise
