@@ -196,18 +196,7 @@ void TLight::ResetTemplate(TLightProps& record) { ::ResetTemplate(record); }
 void TLight::KeySunPosition(bool changeIntensity, float frame, double azimuth, double altitude,
                             double factor) {
   tsxAnimSetActiveTime(frame);
-  if (changeIntensity) {
-    struct {
-      tsxLIGHT* light;
-      TLightProps* props;
-    } const lights[] = {{ReflectLight, &ReflectProps}, {RayLight, &RayProps}, {ShadeLight, &ShadeProps}};
-    for (const auto& l : lights) {
-      if (l.light == nullptr) continue;
-      l.props->CurrentIntensity = static_cast<float>(static_cast<double>(l.props->Intensity) * factor);
-      ApplyColorAndIntensity(*l.props, l.light);
-      tsxSobjSetFrame(l.light, kTsxFrameLight);
-    }
-  }
+  if (changeIntensity) KeyIntensities(factor, factor, factor);
   const double tilt = altitude + kHalfPi;
   // The vertical turn first; the horizontal axis then follows the new azimuth.
   // Plain differences, never reduced to a half circle.
@@ -221,10 +210,14 @@ void TLight::KeySunPosition(bool changeIntensity, float frame, double azimuth, d
 
 void TLight::KeyStartIntensity(float rayFactor, float shadeFactor, float reflectFactor) {
   tsxAnimSetActiveTime(0.0f);
+  KeyIntensities(rayFactor, shadeFactor, reflectFactor);
+}
+
+void TLight::KeyIntensities(double rayFactor, double shadeFactor, double reflectFactor) {
   struct {
     tsxLIGHT* light;
     TLightProps* props;
-    float factor;
+    double factor;
   } const lights[] = {{ReflectLight, &ReflectProps, reflectFactor},
                       {RayLight, &RayProps, rayFactor},
                       {ShadeLight, &ShadeProps, shadeFactor}};

@@ -73,6 +73,9 @@ class TLight {
   std::string TemplatePath() const;
 
  private:
+  // Intensity x factor into each existing light, keyed at the active time;
+  // the reflection first, then the ray and the shade.
+  void KeyIntensities(double rayFactor, double shadeFactor, double reflectFactor);
   bool IsNamedSun(tsxGNODE* node);
   // FindSunGroup and DeleteLightsUnder, telling whether `node` was a group,
   // whose walk covers only its contents and not the nodes after it.

@@ -255,7 +255,7 @@ void TfMain::Animate() {
                                             sample.altitudeRad, sample.intensityFactor);
                     });
   // Without a frame there is no start intensity to key again.
-  if (ChangeLightIntensity->Checked() && in.frames > 0) {
+  if (changeIntensity && in.frames > 0) {
     const float f0 = static_cast<float>(firstFactor);
     Light->KeyStartIntensity(f0, f0, f0);
   }
