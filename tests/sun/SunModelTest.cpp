@@ -7,24 +7,13 @@
 
 #include "plugin/Exception.h"
 #include "tests/sun/FpuSetup.h"
+#include "tests/sun/ModelReference.h"
 
 namespace {
 
 using namespace sun;
 
 constexpr double kDeg = kDegToRad;
-
-struct ModelReference {
-  const char* comment;
-  double latitudeDeg, longitudeDeg;
-  int zone;
-  double northRad;
-  bool solar;
-  double t;
-  bool intensity;
-  double altitudeRad, azimuthRad, factor;
-};
-#include "tests/sun/data/Reference.inc"
 
 class SunModel : public ::testing::Test {
  protected:

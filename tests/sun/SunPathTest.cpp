@@ -8,20 +8,9 @@
 #include <vector>
 
 #include "tests/sun/FpuSetup.h"
+#include "tests/sun/ModelReference.h"
 
 namespace {
-
-struct ModelReference {
-  const char* comment;
-  double latitudeDeg, longitudeDeg;
-  int zone;
-  double northRad;
-  bool solar;
-  double t;
-  bool intensity;
-  double altitudeRad, azimuthRad, factor;
-};
-#include "tests/sun/data/Reference.inc"
 
 struct Result {
   int status;
