@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/toolkit/WinTestSupport_win.h"
+
 struct SeenMessageBox {
   std::string text;
   bool ok = false, yes = false, no = false;  // the buttons it had
@@ -25,10 +27,7 @@ class MessageBoxAnswerer {
   // they run out, OK or else Yes, so a test never hangs on a box.
   explicit MessageBoxAnswerer(std::vector<int> answers = {})
       : answers_(std::move(answers)), thread_id_(GetCurrentThreadId()), watcher_([this] { Watch(); }) {}
-  ~MessageBoxAnswerer() {
-    stop_ = true;
-    watcher_.join();
-  }
+  ~MessageBoxAnswerer() { Stop(); }
   MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
   MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
 
@@ -41,22 +40,21 @@ class MessageBoxAnswerer {
     for (const SeenMessageBox& s : Seen()) texts.push_back(s.text);
     return texts;
   }
-
- private:
-  static BOOL CALLBACK Find(HWND hwnd, LPARAM param) {
-    char cls[16] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    if (std::string(cls) == "#32770" && IsWindowVisible(hwnd)) {
-      *reinterpret_cast<HWND*>(param) = hwnd;
-      return FALSE;
-    }
-    return TRUE;
+  size_t Answered() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seen_.size();
+  }
+  // Ends the watching (no box is answered after it) and returns the texts.
+  std::vector<std::string> Stop() {
+    stop_ = true;
+    if (watcher_.joinable()) watcher_.join();
+    return Texts();
   }
 
+ private:
   void Watch() {
     while (!stop_) {
-      HWND box = nullptr;
-      EnumThreadWindows(thread_id_, &MessageBoxAnswerer::Find, reinterpret_cast<LPARAM>(&box));
+      HWND box = wintest::FindVisibleDialog(thread_id_);
       if (box == nullptr) {
         Sleep(5);
         continue;

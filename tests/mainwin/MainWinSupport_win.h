@@ -76,19 +76,11 @@ inline LOGFONTA FontOf(HWND h) {
   return lf;
 }
 
-inline BOOL CALLBACK FindUnownedFormProc(HWND h, LPARAM lp) {
-  if (ClassOf(h) == "KelvaneForm" && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == nullptr) {
-    *reinterpret_cast<HWND*>(lp) = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // A visible form window of `thread` that nothing owns (a modal box), or null.
 inline HWND FindUnownedForm(DWORD thread) {
-  HWND found = nullptr;
-  EnumThreadWindows(thread, FindUnownedFormProc, reinterpret_cast<LPARAM>(&found));
-  return found;
+  return wintest::FindThreadWindow(thread, [](HWND h) {
+    return ClassOf(h) == "KelvaneForm" && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == nullptr;
+  });
 }
 
 struct ChildSearch {

@@ -12,6 +12,7 @@
 #include "settings/MemoryRegistry.h"
 #include "sun/DateTime.h"
 #include "sun/frmMain.h"
+#include "tests/hostlib/MessageBoxes.h"
 #include "tests/mainwin/MainWinSupport_win.h"
 
 namespace {
@@ -382,7 +383,7 @@ TEST_F(MainWindow, CloseStoresAndHidesOrKeepsTheWindowOnABadFrameCount) {
   const std::string endHour = TextOf(H(f.EHour));
   ini->FrameStep = "kept";
   {
-    wintest::BoxAnswerer boxes;
+    MessageBoxAnswerer boxes;
     SendMessageA(H(&f), WM_CLOSE, 0, 0);
     for (int i = 0; i < 200 && boxes.Answered() == 0; ++i) Sleep(10);
     Pump();

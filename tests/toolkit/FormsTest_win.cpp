@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "tests/hostlib/MessageBoxes.h"
 #include "tests/toolkit/WinTestSupport_win.h"
 
 #include <commctrl.h>
@@ -17,7 +18,6 @@ void RunMainModule() {}
 
 namespace {
 
-using wintest::BoxAnswerer;
 using wintest::Pump;
 
 class TWidgetsForm : public TForm {
@@ -244,7 +244,7 @@ TEST_F(FormTest, FoldingATopAlignedSectionMovesTheOneBelow) {
 }
 
 TEST_F(FormTest, AnErrorInAHandlerIsReportedAndTheFormGoesOn) {
-  BoxAnswerer answerer;
+  MessageBoxAnswerer answerer;
   SendMessageA(form->Raise->Handle(), BM_CLICK, 0, 0);
   SendMessageA(form->Count->Handle(), BM_CLICK, 0, 0);
   form->Frames->SetText("3");
@@ -374,7 +374,7 @@ TEST_F(FormTest, CloseHidesAndAnErrorInOnCloseKeepsTheWindow) {
   form->Show();
 
   form->closeRaises = true;
-  BoxAnswerer answerer;
+  MessageBoxAnswerer answerer;
   SendMessageA(form->Handle(), WM_CLOSE, 0, 0);  // the title bar's close box
   std::vector<std::string> boxes = answerer.Stop();
   ASSERT_EQ(boxes.size(), 1u);
@@ -410,7 +410,7 @@ TEST_F(FormTest, ShowModalReturnsTheModalResult) {
 
   // A close whose handler fails is reported and the loop goes on.
   form->closeRaises = true;
-  BoxAnswerer answerer;
+  MessageBoxAnswerer answerer;
   std::thread twice([f, h, &answerer] {
     for (int i = 0; i < 500 && !f->Visible(); ++i) Sleep(10);
     PostMessageA(h, WM_CLOSE, 0, 0);

@@ -1,16 +1,14 @@
-// What the window tests do as a user would: answer message boxes, press
-// buttons, read back the real windows.
+// What the window tests do as a user would: find dialogs, press buttons,
+// read back the real windows. Message boxes are answered by
+// tests/hostlib/MessageBoxes.h.
 #ifndef KELVANE_TESTS_TOOLKIT_WIN_TEST_SUPPORT_WIN_H
 #define KELVANE_TESTS_TOOLKIT_WIN_TEST_SUPPORT_WIN_H
 
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace wintest {
 
@@ -42,68 +40,29 @@ inline void Pump() {
   }
 }
 
-inline BOOL CALLBACK FindVisibleDialogProc(HWND h, LPARAM lp) {
-  if (ClassOf(h) == "#32770" && IsWindowVisible(h)) {
-    *reinterpret_cast<HWND*>(lp) = h;
-    return FALSE;
-  }
-  return TRUE;
+struct ThreadWindowSearch {
+  bool (*match)(HWND);
+  HWND found;
+};
+
+inline BOOL CALLBACK FindThreadWindowProc(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<ThreadWindowSearch*>(lp);
+  if (!s->match(h)) return TRUE;
+  s->found = h;
+  return FALSE;
+}
+
+// The first top-level window of `thread` that `match` accepts, or null.
+inline HWND FindThreadWindow(DWORD thread, bool (*match)(HWND)) {
+  ThreadWindowSearch s{match, nullptr};
+  EnumThreadWindows(thread, FindThreadWindowProc, reinterpret_cast<LPARAM>(&s));
+  return s.found;
 }
 
 // A visible dialog (message box, file dialog) of that thread, or null.
 inline HWND FindVisibleDialog(DWORD thread) {
-  HWND box = nullptr;
-  EnumThreadWindows(thread, FindVisibleDialogProc, reinterpret_cast<LPARAM>(&box));
-  return box;
+  return FindThreadWindow(thread, [](HWND h) { return ClassOf(h) == "#32770" && IsWindowVisible(h) != FALSE; });
 }
-
-// Answers every message box that the watched thread shows, while it lives:
-// reads its text (the static control 0xFFFF) and presses `button`.
-class BoxAnswerer {
- public:
-  explicit BoxAnswerer(int button = IDOK) : thread_(GetCurrentThreadId()), button_(button) {
-    worker_ = std::thread([this] { Run(); });
-  }
-  ~BoxAnswerer() { Stop(); }
-
-  std::vector<std::string> Stop() {
-    stop_ = true;
-    if (worker_.joinable()) worker_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    return texts_;
-  }
-  size_t Answered() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return texts_.size();
-  }
-
- private:
-  void Run() {
-    HWND answered = nullptr;
-    while (!stop_) {
-      HWND box = FindVisibleDialog(thread_);
-      if (box != nullptr && box != answered) {
-        char text[1024] = {0};
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          texts_.push_back(text);
-        }
-        PostMessageA(GetDlgItem(box, button_), BM_CLICK, 0, 0);
-        answered = box;
-      }
-      if (box == nullptr) answered = nullptr;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
-  DWORD thread_;
-  int button_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::vector<std::string> texts_;
-  std::thread worker_;
-};
 
 // Runs `action` on another thread once `ready()` holds (polled), for
 // driving a modal loop from outside.
