@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# The main job: build the Windows programs, load Duz.tsx into the stand-in host
-# under Wine, make the data query and write what the plug-in answered to
-# out/query.txt (and print it).
+# The main job: builds the Windows programs, loads Duz.tsx into the stand-in
+# host under Wine and makes a Go run as a user would: the scenario's place and
+# span are in the settings key, the host program makes the data query,
+# presses the tool button (the main window opens), presses Go, writes the
+# scene with all its keys and unloads the plug-in. The results go to out/:
+# query.txt (the data query), host.txt (all the host printed), scene.json,
+# sunpath.csv (the sun-path command's frames for the same scenario) and
+# run.txt (the summary, printed; the run fails when a key disagrees with the
+# sun-path command).
+#   bash tools/main.sh [scenario file]     (default tools/scenarios/default.scenario)
 # KELVANE_MAIN_BUILD=<dir> builds there instead of the win32 preset's folder;
 # KELVANE_WINEPREFIX chooses the Wine prefix (default build/wineprefix).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+scenario=${1:-$root/tools/scenarios/default.scenario}
+[ -f "$scenario" ] || { echo "main: no scenario file $scenario" >&2; exit 2; }
+scenario=$(cd "$(dirname "$scenario")" && pwd)/$(basename "$scenario")
 cd "$root"
 bash tools/install-deps.sh
 if [ -n "${KELVANE_MAIN_BUILD:-}" ]; then
@@ -24,8 +34,9 @@ mkdir -p out
 # The host answers the plug-in's message boxes itself (--auto-ok), so a
 # failure report shows in the output instead of waiting for a user.
 status=0
-tools/wine-run "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
-  --tsxapi "$build/host/tsxapi" --auto-ok --query </dev/null | tr -d '\r' >out/query.txt || status=$?
+bash host/hostapp/run-scenario.sh "$build" "$scenario" out >/dev/null || status=$?
 echo "main: out/query.txt"
 cat out/query.txt
+echo "main: out/run.txt (also out/scene.json, out/sunpath.csv, out/host.txt)"
+cat out/run.txt 2>/dev/null || true
 exit $status

@@ -10,7 +10,8 @@
 //   kelvane-host.exe --plugin <file> [--tsxapi <folder>] [--auto-ok]
 //                    [--query [argument]] [--left-click] [--right-click]
 //                    [--tool-click] [--tool-right-click] [--deactivate]
-//                    [--screenshots <folder>] [--unload] ...
+//                    [--screenshots <folder>] [--go] [--write-scene <file>]
+//                    [--unload] ...
 //
 // --tsxapi       the folder the host library tsxapi.dll is loaded from
 //                (default: the system's search, which starts beside this
@@ -22,13 +23,19 @@
 // --left-click, --right-click  call the export directly
 // --tool-click, --tool-right-click  press the tool button with that mouse
 //                button, as a user would
+// --go           presses the Go button of the plug-in's main window (open it
+//                with --tool-click first) and prints how long the run took
+//                and how many keys the rig "SUN" holds then
+// --write-scene  writes the host's scene with all its keys as JSON to the
+//                file (a Windows path)
 // --screenshots  the tool button's left click, then pictures of the main
 //                window (main.bmp) and of the host with it (host.bmp); the
 //                right click, a picture of the about box (about.bmp), which
 //                is then closed with its button
 // Exit code: 0 when every step ran (a reported plug-in failure is a result,
 // not an error of the host), 2 for bad arguments, 3 when the plug-in or one
-// of its exports cannot be loaded.
+// of its exports cannot be loaded, 4 when a step could not be done (no Go
+// button to press, the scene not written); the steps after it still run.
 #include <windows.h>
 
 #include <cctype>
@@ -176,6 +183,47 @@ void Query(const Plugin& plugin, int32_t argument) {
   }
 }
 
+// Presses Go as a user would and waits, as the user does, until the run is
+// over: the plug-in keys every frame inside the button's click.
+bool PressGo(HWND view, HMODULE hostLibrary) {
+  HWND go = kvhost::FindGoButton(view);
+  if (go == nullptr) {
+    std::printf("go: no main window \"Kelvane\" with its Go button (press the tool button first)\n");
+    return false;
+  }
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  SendMessageA(go, BM_CLICK, 0, 0);
+  QueryPerformanceCounter(&end);
+  PrintDialogs();
+  const double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  std::printf("go (Go button of \"Kelvane\"):\n  done in %.3f s\n", seconds);
+  auto find = hostLibrary ? Export<decltype(&kvHostFindNode)>(hostLibrary, "kvHostFindNode") : nullptr;
+  auto info = hostLibrary ? Export<decltype(&kvHostGetNodeInfo)>(hostLibrary, "kvHostGetNodeInfo") : nullptr;
+  kvNodeInfo rig = {};
+  if (find != nullptr && info != nullptr && info(find("SUN"), &rig) != 0) {
+    std::printf("  rig SUN: %d keys\n", rig.keyCount);
+  } else {
+    std::printf("  rig SUN: not in the scene\n");
+  }
+  return true;
+}
+
+bool WriteScene(HMODULE hostLibrary, const std::string& path) {
+  auto write = hostLibrary ? Export<decltype(&kvHostWriteSceneJson)>(hostLibrary, "kvHostWriteSceneJson") : nullptr;
+  if (write == nullptr) {
+    std::printf("write scene: the host library has no kvHostWriteSceneJson\n");
+    return false;
+  }
+  if (write(path.c_str()) == 0) {
+    std::printf("write scene: %s could not be written\n", path.c_str());
+    return false;
+  }
+  std::printf("write scene: %s\n", path.c_str());
+  return true;
+}
+
 template <typename Fn>
 void Click(const char* what, Fn fn, const Plugin&, bool hasResult) {
   struct Call {
@@ -212,7 +260,9 @@ bool IsNumber(const char* text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: kelvane-host.exe --plugin <file> [--tsxapi <folder>] [--auto-ok]\n"
-               "       [--query [argument]] [--left-click] [--right-click] [--deactivate] [--unload] ...\n");
+               "       [--query [argument]] [--left-click] [--right-click] [--tool-click]\n"
+               "       [--tool-right-click] [--deactivate] [--screenshots <folder>] [--go]\n"
+               "       [--write-scene <file>] [--unload] ...\n");
   return 2;
 }
 
@@ -236,8 +286,10 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && IsNumber(argv[i + 1])) step += std::string(" ") + argv[++i];
       steps.push_back(step);
     } else if (a == "--left-click" || a == "--right-click" || a == "--deactivate" || a == "--unload" ||
-               a == "--tool-click" || a == "--tool-right-click") {
+               a == "--tool-click" || a == "--tool-right-click" || a == "--go") {
       steps.push_back(a.substr(2));
+    } else if (a == "--write-scene" && i + 1 < argc) {
+      steps.push_back(std::string("write-scene ") + argv[++i]);
     } else if (a == "--screenshots" && i + 1 < argc) {
       steps.push_back(std::string("screenshots ") + argv[++i]);
     } else {
@@ -309,8 +361,9 @@ int main(int argc, char** argv) {
   }
 
   bool loaded = true;
+  int status = 0;
   for (const std::string& step : steps) {
-    if (!loaded) {
+    if (!loaded && step.rfind("write-scene ", 0) != 0) {
       std::printf("%s: plug-in already unloaded\n", step.c_str());
       continue;
     }
@@ -327,6 +380,12 @@ int main(int argc, char** argv) {
     } else if (step.rfind("screenshots ", 0) == 0) {
       const std::vector<std::string> written = kvhost::TakeScreenshots(view, toolButton, step.substr(12));
       for (const std::string& file : written) std::printf("screenshot: %s\n", file.c_str());
+    } else if (step == "go") {
+      if (!PressGo(view, hostLibrary)) status = 4;
+    } else if (step.rfind("write-scene ", 0) == 0) {
+      // The scene is the host's, not the plug-in's: it can be written after
+      // the plug-in is gone too.
+      if (!WriteScene(hostLibrary, step.substr(12))) status = 4;
     } else if (step == "deactivate") {
       Click("deactivate", plugin.deactivate, plugin, false);
     } else if (step == "unload") {
@@ -342,5 +401,5 @@ int main(int argc, char** argv) {
   PrintDialogs();
   if (view != nullptr) DestroyWindow(view);
   if (hostLibrary != nullptr) FreeLibrary(hostLibrary);
-  return 0;
+  return status;
 }

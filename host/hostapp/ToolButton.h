@@ -30,6 +30,12 @@ ToolButtonInfo ToolButtonInfoOf(HWND__* button);
 // button's own messages.
 void PressToolButton(HWND__* button, bool rightButton);
 
+// The Go button of the plug-in's main window, found as a user finds it: the
+// one push button without a caption (it shows only its picture) in the
+// visible tool window captioned "Kelvane" that the main view owns. Null when
+// there is no such window or not exactly one such button.
+HWND__* FindGoButton(HWND__* view);
+
 // From now on, closes every modal window of the plug-in (a visible form
 // window not owned by the main view) with its default button, printing its
 // caption and texts.

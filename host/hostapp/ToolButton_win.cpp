@@ -160,6 +160,24 @@ void WatchModalForms(HWND view) {
   }
 }
 
+struct CaptionlessButtons {
+  HWND found = nullptr;
+  int count = 0;
+};
+
+BOOL CALLBACK FindCaptionlessButton(HWND child, LPARAM param) {
+  char cls[32] = {};
+  GetClassNameA(child, cls, sizeof cls);
+  const LONG type = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
+  const bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+  if (lstrcmpiA(cls, "Button") == 0 && push && IsWindowVisible(child) && GetWindowTextLengthA(child) == 0) {
+    auto* s = reinterpret_cast<CaptionlessButtons*>(param);
+    s->found = child;
+    ++s->count;
+  }
+  return TRUE;
+}
+
 std::string Join(const std::string& folder, const char* name) {
   if (folder.empty()) return name;
   const char last = folder.back();
@@ -214,6 +232,17 @@ void PressToolButton(HWND button, bool rightButton) {
     SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, inside);
     SendMessageA(button, WM_LBUTTONUP, 0, inside);
   }
+}
+
+HWND FindGoButton(HWND view) {
+  HWND main = VisibleForm(view, true);
+  if (main == nullptr) return nullptr;
+  char caption[64] = {};
+  GetWindowTextA(main, caption, sizeof caption);
+  if (lstrcmpA(caption, "Kelvane") != 0) return nullptr;
+  CaptionlessButtons search;
+  EnumChildWindows(main, FindCaptionlessButton, reinterpret_cast<LPARAM>(&search));
+  return search.count == 1 ? search.found : nullptr;
 }
 
 void StartModalFormWatch(HWND view) {

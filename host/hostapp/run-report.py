@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Summary and check of one Go run in the stand-in host (run-scenario.sh).
+
+Reads the scene the host wrote after the run (JSON with every key), the
+sun-path command's frames for the same scenario and the host program's
+output, prints a short summary and checks the run against the frames:
+
+- the rig "SUN" holds one rotation key (code 2) per frame, frames 0 .. n-1
+  in order, and its -z axis in each key points where the light comes from,
+  -(cos alt cos az, cos alt sin az, sin alt), for that frame's altitude and
+  azimuth, to the tolerance;
+- the rig holds the lights the scenario asks for, and with intensities
+  keyed every light has one intensity key (code 14) per frame, proportional
+  to the frame's intensity factor, frame 0 written twice (its start
+  intensity is keyed again after the last frame); without, none;
+- the plug-in showed no message box.
+
+Exit code 0 when everything agrees, 1 otherwise (the problems are listed).
+"""
+import argparse
+import csv
+import json
+import math
+import re
+import sys
+
+ROTATION_KEY = 2
+INTENSITY_KEY = 14
+
+
+def read_scenario(path):
+    settings = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if len(line) == 2:
+                settings[line[0]] = line[1]
+    return settings
+
+
+def describe(s):
+    place = "%s %s %s %s, zone %s, north %s" % (
+        s.get("lat", "0"), s.get("lat-hemi", "N"), s.get("long", "0"), s.get("long-hemi", "E"),
+        s.get("zone", "0"), s.get("north", "0"))
+    if s.get("solar") == "yes":
+        place += ", solar time"
+    start = "month %s day %s %s" % (s.get("start-month", "1"), s.get("start-day", "1"), s.get("start-hour", "12:00"))
+    if "frames" in s:
+        span = "from %s, %s frames" % (start, s["frames"])
+    else:
+        span = "from %s to month %s day %s %s" % (start, s.get("end-month"), s.get("end-day"), s.get("end-hour"))
+    return "%s; %s, step %s %s" % (place, span, s.get("step", "1"), s.get("unit", "Hour"))
+
+
+def find_node(nodes, name):
+    for n in nodes:
+        if n["name"] == name:
+            return n
+        found = find_node(n.get("children", []), name)
+        if found:
+            return found
+    return None
+
+
+def read_frames(path):
+    with open(path, newline="") as f:
+        rows = list(csv.DictReader(f))
+    return [{k: float(v) for k, v in r.items()} for r in rows]
+
+
+def sun_direction(altitude, azimuth):
+    """Where the rig's -z axis points for a sun at (altitude, azimuth)."""
+    return (-math.cos(altitude) * math.cos(azimuth), -math.cos(altitude) * math.sin(azimuth), -math.sin(altitude))
+
+
+def read_back(direction):
+    """Altitude and scene azimuth (radians) of the sun a -z axis comes from."""
+    x, y, z = (-c for c in direction)
+    return math.asin(max(-1.0, min(1.0, z))), math.atan2(y, x)
+
+
+def bearing_deg(scene_azimuth, north_deg):
+    # The rig's azimuth is the sun's azimuth from south (positive to the east)
+    # plus north in the scene plus half a turn.
+    from_south = math.degrees(scene_azimuth) - north_deg - 180.0
+    return (180.0 - from_south) % 360.0
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--scenario", required=True)
+    p.add_argument("--scene", required=True)
+    p.add_argument("--sunpath", required=True)
+    p.add_argument("--host", required=True)
+    p.add_argument("--intensity", type=int, choices=(0, 1), required=True)
+    p.add_argument("--light2", type=int, choices=(0, 1), required=True)
+    p.add_argument("--reflection", type=int, choices=(0, 1), required=True)
+    p.add_argument("--separator", default=".", help="the decimal separator the texts were given in")
+    p.add_argument("--tolerance", type=float, default=1e-5)
+    a = p.parse_args()
+
+    scenario = read_scenario(a.scenario)
+    north = float(scenario.get("north", "0"))
+    problems = []
+    with open(a.scene, encoding="ascii") as f:
+        scene = json.load(f)
+    frames = read_frames(a.sunpath)
+    with open(a.host, encoding="latin-1") as f:
+        host = f.read()
+    out = ["scenario: %s" % a.scenario, "  %s" % describe(scenario),
+           "  entered with the Wine user's decimal separator '%s'" % a.separator]
+
+    go = re.search(r"^  done in ([0-9.]+) s", host, re.M)
+    out.append("Go: %s" % ("done in %s s inside the button's click" % go.group(1) if go else "not pressed"))
+    if not go:
+        problems.append("the host program did not press Go")
+    boxes = re.findall(r"^message box \"([^\"]*)\":\n  (.*)$", host, re.M)
+    for caption, text in boxes:
+        out.append("message box \"%s\": %s" % (caption, text))
+        problems.append("the plug-in reported \"%s\"" % text)
+
+    rig = find_node(scene["nodes"], "SUN")
+    if rig is None:
+        problems.append("no rig SUN in the scene")
+        rig = {"keys": [], "children": []}
+    elif rig.get("kind") != "group" or not rig.get("script"):
+        problems.append("SUN is not a scripted group")
+    keys = [k for k in rig["keys"] if k["code"] == ROTATION_KEY]
+    others = [k for k in rig["keys"] if k["code"] != ROTATION_KEY]
+    if others:
+        problems.append("the rig holds %d keys that are not rotation keys" % len(others))
+    n = len(frames)
+    out.append("frames keyed: %d rotation keys of the rig SUN (the sun-path command gives %d frames)" % (len(keys), n))
+    if [k["frame"] for k in keys] != list(range(n)):
+        problems.append("rotation keys at frames %s, expected 0 .. %d" % ([k["frame"] for k in keys][:8], n - 1))
+    if any(k["writes"] != 1 for k in keys):
+        problems.append("a rotation key was written more than once")
+
+    worst, worst_frame = 0.0, None
+    for k, fr in zip(keys, frames):
+        expected = sun_direction(fr["altitude"], fr["azimuth"])
+        if any(c is None for c in k["direction"]):
+            problems.append("frame %d: direction not finite" % k["frame"])
+            continue
+        d = max(abs(u - v) for u, v in zip(k["direction"], expected))
+        if d > worst:
+            worst, worst_frame = d, k["frame"]
+        if d > a.tolerance:
+            problems.append("frame %d: -z axis %s, the sun-path frame gives %s" % (
+                k["frame"], k["direction"], ["%.9f" % c for c in expected]))
+    for label, k in (("first", keys[0] if keys else None), ("last", keys[-1] if keys else None)):
+        if k is None or any(c is None for c in k["direction"]):
+            continue
+        alt, az = read_back(k["direction"])
+        out.append("%s key, frame %d: sun at altitude %.3f deg, azimuth %.3f deg from north through east"
+                   " (%.3f deg in the scene, from +x towards +y)" % (
+                       label, k["frame"], math.degrees(alt), bearing_deg(az, north), math.degrees(az) % 360.0))
+    out.append("largest difference of a key's -z axis from the sun-path frame: %.1e (at frame %s; tolerance %.0e)"
+               % (worst, worst_frame, a.tolerance))
+
+    lights = {c["name"]: c for c in rig.get("children", []) if c.get("kind") == "light"}
+    wanted = ["SunRay"] + (["SunShade"] if a.light2 else []) + (["SunReflect"] if a.reflection else [])
+    if sorted(lights) != sorted(wanted):
+        problems.append("rig lights %s, expected %s" % (sorted(lights), sorted(wanted)))
+    factors = [fr["intensity"] for fr in frames]
+    for name in wanted:
+        light = lights.get(name)
+        if light is None:
+            continue
+        ikeys = [k for k in light["keys"] if k["code"] == INTENSITY_KEY]
+        if not a.intensity:
+            out.append("%s: intensity %g, not keyed" % (name, light["light"]["intensity"]))
+            if ikeys:
+                problems.append("%s holds %d intensity keys with intensities off" % (name, len(ikeys)))
+            continue
+        if [k["frame"] for k in ikeys] != list(range(n)):
+            problems.append("%s: intensity keys at frames %s, expected 0 .. %d" % (
+                name, [k["frame"] for k in ikeys][:8], n - 1))
+            continue
+        if n and ikeys[0]["writes"] != 2:
+            problems.append("%s: frame 0's intensity written %d times, expected twice" % (name, ikeys[0]["writes"]))
+        # The light's full intensity, from the frame with the largest factor.
+        top = max(range(n), key=lambda i: factors[i]) if n else None
+        full = ikeys[top]["intensity"] / factors[top] if n and factors[top] > 0 else 0.0
+        for k, f in zip(ikeys, factors):
+            if abs(k["intensity"] - full * f) > 1e-6 * max(1.0, full):
+                problems.append("%s frame %d: intensity %r, expected %r x %r" % (name, k["frame"], k["intensity"], full, f))
+        if n:
+            out.append("%s: intensity keyed at %d frames, %g at frame 0, %g at most, %g at frame %d (full %g)" % (
+                name, n, ikeys[0]["intensity"], max(k["intensity"] for k in ikeys), ikeys[-1]["intensity"], n - 1,
+                full))
+
+    if problems:
+        out.append("DISAGREES with the sun-path command or the scenario:")
+        out.extend("  " + m for m in problems)
+    else:
+        out.append("agrees: every key matches the sun-path command's frame")
+    print("\n".join(out))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
