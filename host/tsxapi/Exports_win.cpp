@@ -82,7 +82,7 @@ class Host {
     armed_.clear();
   }
 
-  // Starts the record of a call; arguments follow, then Fails() closes it.
+  // Starts the record of a call; arguments follow, then CallFails closes it.
   void Begin(const char* name) {
     log_.push_back(CallRecord{name, std::string(name) + "(", 0});
     args_ = 0;
@@ -237,6 +237,15 @@ __attribute__((noinline)) void RaiseHostFailure() {
   RaiseException(KVHOST_FAILURE_CODE, 0, 0, nullptr);
 }
 
+// Closes the call's argument list; when the call is to fail, raises the
+// failure and returns true, so that the export returns at once should a
+// handler continue past the raise.
+bool CallFails(Host& h) {
+  if (!h.Fails()) return false;
+  RaiseHostFailure();
+  return true;
+}
+
 int ReadCounter(const char* name) {
   char buf[32];
   const DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
@@ -268,7 +277,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 #define KVHOST_DEFINE_STUB(tier, name, type)         \
   TSXAPI int kvStub_##name() {                       \
     H().Begin(#name);                                \
-    if (H().Fails()) RaiseHostFailure();             \
+    CallFails(H());                                  \
     return 0;                                        \
   }
 TSX_API_ALL(KVHOST_DEFINE_STUB)
@@ -313,10 +322,7 @@ TSXAPI void tsxGetTsVersionNbrs(int16_t* version, int16_t* revision) {
 TSXAPI void* tsxGetMainViewHwnd() {
   Host& h = H();
   h.Begin("tsxGetMainViewHwnd");
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return nullptr;
-  }
+  if (CallFails(h)) return nullptr;
   char buf[32];
   std::snprintf(buf, sizeof buf, "0x%08lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h.mainView)));
   h.Result(buf);
@@ -326,10 +332,7 @@ TSXAPI void* tsxGetMainViewHwnd() {
 TSXAPI tsxSOBJ* tsxSceneGetFirstNode() {
   Host& h = H();
   h.Begin("tsxSceneGetFirstNode");
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return nullptr;
-  }
+  if (CallFails(h)) return nullptr;
   Node* n = h.scene.FirstTopLevel();
   h.ResultHandle(n);
   return Scene::HandleOf(n);
@@ -338,17 +341,14 @@ TSXAPI tsxSOBJ* tsxSceneGetFirstNode() {
 TSXAPI void tsxSceneDraw() {
   Host& h = H();
   h.Begin("tsxSceneDraw");
-  if (h.Fails()) RaiseHostFailure();
+  CallFails(h);
 }
 
 TSXAPI int tsxSobjGetType(tsxSOBJ* obj) {
   Host& h = H();
   h.Begin("tsxSobjGetType");
   Node* n = h.ArgHandle(obj);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return 0;
-  }
+  if (CallFails(h)) return 0;
   const int type = n ? n->type : 0;
   h.Result(std::to_string(type));
   return type;
@@ -358,10 +358,7 @@ TSXAPI void tsxSobjDelete(tsxSOBJ* obj) {
   Host& h = H();
   h.Begin("tsxSobjDelete");
   Node* n = h.ArgHandle(obj);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   if (n) h.scene.Delete(n);
 }
 
@@ -369,10 +366,7 @@ TSXAPI tsxSOBJ* tsxGNodeGetFirstChild(tsxSOBJ* node) {
   Host& h = H();
   h.Begin("tsxGNodeGetFirstChild");
   Node* n = h.ArgHandle(node);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return nullptr;
-  }
+  if (CallFails(h)) return nullptr;
   Node* c = n ? Scene::FirstChild(n) : nullptr;
   h.ResultHandle(c);
   return Scene::HandleOf(c);
@@ -382,10 +376,7 @@ TSXAPI tsxSOBJ* tsxGNodeGetNext(tsxSOBJ* node) {
   Host& h = H();
   h.Begin("tsxGNodeGetNext");
   Node* n = h.ArgHandle(node);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return nullptr;
-  }
+  if (CallFails(h)) return nullptr;
   Node* s = n ? Scene::Next(n) : nullptr;
   h.ResultHandle(s);
   return Scene::HandleOf(s);
@@ -399,10 +390,7 @@ TSXAPI void tsxGNodeGetName(tsxSOBJ* node, char* buffer, int size) {
   Node* n = h.ArgHandle(node);
   h.ArgOut(buffer);
   h.ArgInt(size);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   if (buffer == nullptr) return;
   const std::string name = n ? n->name : std::string();
   const size_t len = std::min(name.size(), static_cast<size_t>(size > 0 ? size : 0));
@@ -416,10 +404,7 @@ TSXAPI void tsxGNodeSetName(tsxSOBJ* node, const char* name) {
   h.Begin("tsxGNodeSetName");
   Node* n = h.ArgHandle(node);
   h.ArgString(name);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   if (n && name) n->name = name;
 }
 
@@ -434,10 +419,7 @@ TSXAPI void tsxGNodeRotate(tsxSOBJ* node, HostVec3f* centre, HostVec3f* axis, fl
   h.ArgVec(axis);
   h.ArgFloat(angle);
   h.ArgInt(frame);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   if (!n || !centre || !axis) return;
   Vec3 c, a;
   Vec3Of(centre, &c);
@@ -448,10 +430,7 @@ TSXAPI void tsxGNodeRotate(tsxSOBJ* node, HostVec3f* centre, HostVec3f* axis, fl
 TSXAPI tsxSOBJ* tsxGetCurrentSelection() {
   Host& h = H();
   h.Begin("tsxGetCurrentSelection");
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return nullptr;
-  }
+  if (CallFails(h)) return nullptr;
   Node* n = h.scene.Current();
   h.ResultHandle(n);
   return Scene::HandleOf(n);
@@ -465,10 +444,7 @@ TSXAPI void tsxSelectSobj(tsxSOBJ* obj, int mode, int redraw) {
   Node* n = h.ArgHandle(obj);
   h.ArgInt(mode);
   h.ArgInt(redraw);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   if (!n) return;
   if (mode == 2) {
     h.scene.AddToSelection(n);
@@ -485,10 +461,7 @@ TSXAPI tsxSOBJ* tsxLightCreateInScene(int kind) {
   Host& h = H();
   h.Begin("tsxLightCreateInScene");
   h.ArgInt(kind);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return nullptr;
-  }
+  if (CallFails(h)) return nullptr;
   const int type = ((kind & 0xFF) << 8) | KVHOST_TYPE_LIGHT;
   Node* n = h.scene.Add(nullptr, h.scene.DefaultName(type), type);
   h.scene.SelectOnly(n);
@@ -501,10 +474,7 @@ TSXAPI void tsxLightGetColor(tsxSOBJ* light, unsigned char* color) {
   h.Begin("tsxLightGetColor");
   Node* n = h.ArgLight(light);
   h.ArgOut(color);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   if (!n || !color) return;
   std::memcpy(color, n->light.color, 4);
   h.Result(Host::ColorText(color));
@@ -515,10 +485,7 @@ TSXAPI void tsxLightSetColor(tsxSOBJ* light, unsigned char* color) {
   h.Begin("tsxLightSetColor");
   Node* n = h.ArgLight(light);
   h.ArgColor(color);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   if (n && color) std::memcpy(n->light.color, color, 4);
 }
 
@@ -526,10 +493,7 @@ TSXAPI float tsxLightGetIntensity(tsxSOBJ* light) {
   Host& h = H();
   h.Begin("tsxLightGetIntensity");
   Node* n = h.ArgLight(light);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return 0.0f;
-  }
+  if (CallFails(h)) return 0.0f;
   const float v = n ? n->light.intensity : 0.0f;
   h.Result(FormatFloat(v));
   return v;
@@ -541,10 +505,7 @@ TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
   h.Begin("tsxLightSetIntensity");
   Node* n = h.ArgLight(light);
   h.ArgFloat(intensity);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return 0.0f;
-  }
+  if (CallFails(h)) return 0.0f;
   if (!n) return 0.0f;
   const float old = n->light.intensity;
   n->light.intensity = intensity;
@@ -557,10 +518,7 @@ TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
     Host& h = H();                                 \
     h.Begin(#getter);                              \
     Node* n = h.ArgLight(light);                   \
-    if (h.Fails()) {                               \
-      RaiseHostFailure();                          \
-      return 0;                                    \
-    }                                              \
+    if (CallFails(h)) return 0;                    \
     const int v = n ? n->light.field : 0;          \
     h.Result(std::to_string(v));                   \
     return v;                                      \
@@ -570,10 +528,7 @@ TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
     h.Begin(#setter);                              \
     Node* n = h.ArgLight(light);                   \
     h.ArgInt(code);                                \
-    if (h.Fails()) {                               \
-      RaiseHostFailure();                          \
-      return;                                      \
-    }                                              \
+    if (CallFails(h)) return;                      \
     if (n) n->light.field = code;                  \
   }
 KVHOST_LIGHT_CODE(tsxLightGetFalloff, tsxLightSetFalloff, falloff)
@@ -587,10 +542,7 @@ TSXAPI tsxSOBJ* tsxGroupAtCurrobj(tsxSOBJ* obj) {
   Host& h = H();
   h.Begin("tsxGroupAtCurrobj");
   Node* n = h.ArgHandle(obj);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return nullptr;
-  }
+  if (CallFails(h)) return nullptr;
   Node* g = n ? h.scene.GroupAt(n) : nullptr;
   h.ResultHandle(g);
   return Scene::HandleOf(g);
@@ -600,10 +552,7 @@ TSXAPI void tsxSobjTreeCreateScript(tsxSOBJ* obj) {
   Host& h = H();
   h.Begin("tsxSobjTreeCreateScript");
   Node* n = h.ArgHandle(obj);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   if (n) h.scene.CreateScriptTree(n);
 }
 
@@ -611,10 +560,7 @@ TSXAPI void tsxAnimSetActiveTime(float frame) {
   Host& h = H();
   h.Begin("tsxAnimSetActiveTime");
   h.ArgFloat(frame);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   h.activeTime = frame;
 }
 
@@ -626,10 +572,7 @@ TSXAPI void tsxSobjSetFrame(tsxSOBJ* obj, int code) {
   h.Begin("tsxSobjSetFrame");
   Node* n = h.ArgHandle(obj);
   h.ArgInt(code);
-  if (h.Fails()) {
-    RaiseHostFailure();
-    return;
-  }
+  if (CallFails(h)) return;
   if (!n) return;
   if (!n->script) h.Flag(kFlagNoScript);
   h.scene.SetKey(n, h.activeTime, code);
