@@ -38,6 +38,11 @@ class TBitBtn : public TButton {
   void DrawItem(void* drawItemStruct) override;
 
  private:
+  // ArrangeContent along the axis of the layout: the glyph's and the
+  // caption's offsets in `extent`, the glyph before or after the caption.
+  void PlaceAlong(int extent, int glyphSize, int textSize, int space, bool glyphFirst, int& glyphPos,
+                  int& textPos) const;
+
   TPicture glyph_;
   TButtonLayout layout_ = TButtonLayout::blGlyphLeft;
   int margin_ = -1;   // -1: picture and caption centred together

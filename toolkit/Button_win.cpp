@@ -80,34 +80,31 @@ void TBitBtn::ArrangeContent(int textWidth, int textHeight, TBounds& glyph, TBou
   }
   int space = gw > 0 ? spacing_ : 0;
   bool horizontal = layout_ == TButtonLayout::blGlyphLeft || layout_ == TButtonLayout::blGlyphRight;
+  bool glyphFirst = layout_ == TButtonLayout::blGlyphLeft || layout_ == TButtonLayout::blGlyphTop;
   if (horizontal) {
     glyph.top = (h - gh) / 2;
     text.top = (h - textHeight) / 2;
-    int start = margin_ >= 0 ? margin_ : (w - gw - space - textWidth) / 2;
-    if (layout_ == TButtonLayout::blGlyphLeft) {
-      glyph.left = start;
-      text.left = start + gw + space;
-    } else if (margin_ >= 0) {
-      glyph.left = w - margin_ - gw;
-      text.left = glyph.left - space - textWidth;
-    } else {
-      text.left = start;
-      glyph.left = start + textWidth + space;
-    }
+    PlaceAlong(w, gw, textWidth, space, glyphFirst, glyph.left, text.left);
   } else {
     glyph.left = (w - gw) / 2;
     text.left = (w - textWidth) / 2;
-    int start = margin_ >= 0 ? margin_ : (h - gh - space - textHeight) / 2;
-    if (layout_ == TButtonLayout::blGlyphTop) {
-      glyph.top = start;
-      text.top = start + gh + space;
-    } else if (margin_ >= 0) {
-      glyph.top = h - margin_ - gh;
-      text.top = glyph.top - space - textHeight;
-    } else {
-      text.top = start;
-      glyph.top = start + textHeight + space;
-    }
+    PlaceAlong(h, gh, textHeight, space, glyphFirst, glyph.top, text.top);
+  }
+}
+
+void TBitBtn::PlaceAlong(int extent, int glyphSize, int textSize, int space, bool glyphFirst, int& glyphPos,
+                         int& textPos) const {
+  int start = margin_ >= 0 ? margin_ : (extent - glyphSize - space - textSize) / 2;
+  if (glyphFirst) {
+    glyphPos = start;
+    textPos = start + glyphSize + space;
+  } else if (margin_ >= 0) {
+    // The margin is kept from the far edge, where the glyph is.
+    glyphPos = extent - margin_ - glyphSize;
+    textPos = glyphPos - space - textSize;
+  } else {
+    textPos = start;
+    glyphPos = start + textSize + space;
   }
 }
 
