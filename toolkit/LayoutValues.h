@@ -23,8 +23,6 @@ class TLayoutReader {
  public:
   explicit TLayoutReader(std::string source) : source_(std::move(source)) {}
 
-  const std::string& Source() const { return source_; }
-
   int32_t Int(const TLayoutProperty& p) const;
   bool Bool(const TLayoutProperty& p) const;
   std::string String(const TLayoutProperty& p) const;

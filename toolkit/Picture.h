@@ -22,7 +22,6 @@ class TPicture {
   bool Empty() const { return bitmap_ == nullptr; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void* Bitmap() const { return bitmap_; }  // HBITMAP
   // Draws the picture (or, of a strip of `count` pictures, the first) into
   // `dest` at x, y, w, h; the colour of its bottom-left pixel is transparent
   // unless `opaque`.
