@@ -16,6 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 scenario=${1:-$root/tools/scenarios/default.scenario}
 [ -f "$scenario" ] || { echo "main: no scenario file $scenario" >&2; exit 2; }
 scenario=$(cd "$(dirname "$scenario")" && pwd)/$(basename "$scenario")
+scenario=${scenario#"$root"/}
 cd "$root"
 bash tools/install-deps.sh
 if [ -n "${KELVANE_MAIN_BUILD:-}" ]; then

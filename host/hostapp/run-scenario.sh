@@ -170,7 +170,19 @@ if [ $byDate = yes ]; then
 else
   args+=(--frames "${s[frames]}")
 fi
-winrun "$build/tools/sunpath/sunpath.exe" "${args[@]}" >"$out/sunpath.csv"
+if ! winrun "$build/tools/sunpath/sunpath.exe" "${args[@]}" >"$out/sunpath.csv" 2>"$out/sunpath.err"; then
+  # Nothing to compare with; what the plug-in said about the same texts is
+  # in the host's output.
+  {
+    echo "scenario: $scenario"
+    grep -A1 '^message box' "$out/host.txt" || true
+    echo "the sun-path command refused the scenario: $(tr -d '\r' <"$out/sunpath.err")"
+  } >"$out/run.txt"
+  rm -f "$out/sunpath.err"
+  cat "$out/run.txt"
+  exit 1
+fi
+rm -f "$out/sunpath.err"
 
 python3 "$here/run-report.py" --scenario "$scenario" --host "$out/host.txt" --scene "$out/scene.json" \
   --sunpath "$out/sunpath.csv" --separator "$sep" --intensity "$(flag intensity)" --light2 "$(flag light2)" \
