@@ -194,11 +194,19 @@ bool PressGo(HWND view, HMODULE hostLibrary) {
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
-  SendMessageA(go, BM_CLICK, 0, 0);
+  // A host failure inside the click would otherwise end the host.
+  kvhost::PassedFailure failure;
+  const bool ok = kvhost::CallPlugin([](void* button) { SendMessageA(static_cast<HWND>(button), BM_CLICK, 0, 0); },
+                                     go, failure);
   QueryPerformanceCounter(&end);
   PrintDialogs();
   const double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-  std::printf("go (Go button of \"Kelvane\"):\n  done in %.3f s\n", seconds);
+  std::printf("go (Go button of \"Kelvane\"):\n");
+  if (ok) {
+    std::printf("  done in %.3f s\n", seconds);
+  } else {
+    PrintFailure(failure);
+  }
   auto find = hostLibrary ? Export<decltype(&kvHostFindNode)>(hostLibrary, "kvHostFindNode") : nullptr;
   auto info = hostLibrary ? Export<decltype(&kvHostGetNodeInfo)>(hostLibrary, "kvHostGetNodeInfo") : nullptr;
   kvNodeInfo rig = {};
