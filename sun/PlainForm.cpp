@@ -1,5 +1,7 @@
 #include "sun/PlainForm.h"
 
+#include "sun/SunModel.h"
+
 namespace sun {
 
 namespace {
@@ -24,11 +26,11 @@ TPlainSunForm::TPlainSunForm(TClock clock, char decimalSeparator, const std::vec
     BMonth->AddItem(name);
     EMonth->AddItem(name);
   }
-  for (int day = 1; day <= 32; ++day) {
+  for (int day = 1; day <= kDayListItems; ++day) {
     BDay->AddItem(IntToStr(day));
     EDay->AddItem(IntToStr(day));
   }
-  for (int zone = -12; zone <= 12; ++zone) LocTimeZoneC->AddItem(IntToStr(zone));
+  for (int zone = kFirstTimeZoneHours; zone <= kLastTimeZoneHours; ++zone) LocTimeZoneC->AddItem(IntToStr(zone));
   for (const char* unit : kStepUnitNames) AniStep2->AddItem(unit);
 
   // The window's designed defaults.
@@ -37,7 +39,7 @@ TPlainSunForm::TPlainSunForm(TClock clock, char decimalSeparator, const std::vec
   LocNorth->SetText("0");
   LocLatN->SetChecked(true);
   LocLongEast->SetChecked(true);
-  LocTimeZoneC->SetItemIndex(12);
+  LocTimeZoneC->SetItemIndex(TimeZoneIndex(0));
   BMonth->SetItemIndex(0);
   EMonth->SetItemIndex(0);
   BDay->SetText("1");

@@ -99,6 +99,7 @@ double NorthOffsetRad(const std::string& text, char decimalSeparator) {
   return StrToFloat("0" + text, decimalSeparator) * kDegToRad + kPi;
 }
 
-int TimeZoneFromIndex(int itemIndex) { return itemIndex - 12; }
+int TimeZoneFromIndex(int itemIndex) { return itemIndex + kFirstTimeZoneHours; }
+int TimeZoneIndex(int timeZoneHours) { return timeZoneHours - kFirstTimeZoneHours; }
 
 }  // namespace sun

@@ -97,8 +97,11 @@ SunSample ComputeSunSample(const SunSite& site, double tDays, bool changeIntensi
 double ParseDegreesMinutes(const std::string& text, bool negate, char decimalSeparator);
 // North in the scene, plain degrees, as the offset added to the azimuth.
 double NorthOffsetRad(const std::string& text, char decimalSeparator);
-// The time-zone list holds -12 .. 12; its index minus 12 is the zone.
+// The time-zone list holds the zones from the first to the last in order.
+constexpr int kFirstTimeZoneHours = -12;
+constexpr int kLastTimeZoneHours = 12;
 int TimeZoneFromIndex(int itemIndex);
+int TimeZoneIndex(int timeZoneHours);
 
 }  // namespace sun
 

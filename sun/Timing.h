@@ -45,6 +45,10 @@
 
 namespace sun {
 
+// The day lists hold 1 .. kDayListItems whatever the month; an impossible
+// day is lowered when the date is read.
+constexpr int kDayListItems = 32;
+
 // The items of the step-unit list, in order.
 constexpr int kStepUnitCount = 5;
 extern const char* const kStepUnitNames[kStepUnitCount];  // "Minut", "Hour", "Day", "Week", "Month"

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int kDaysInList = 32;  // impossible days are lowered when read
-constexpr int kTimeZoneItems = 25;  // -12 .. 12
-constexpr int kTimeZoneOffset = 12;
-
 // A day typed into the box leaves the list without a selection; the item
 // showing the same day is the one to store, or the typed day is lost at
 // the next load.
@@ -112,15 +108,17 @@ void TfMain::FormCreate(TObject*) {
   BMonth->SetItemIndex(ini.StartMonthIdx);
   EMonth->SetItemIndex(ini.EndMonthIdx);
 
-  for (int day = 1; day <= kDaysInList; ++day) {
+  for (int day = 1; day <= sun::kDayListItems; ++day) {
     BDay->AddItem(IntToStr(day));
     EDay->AddItem(IntToStr(day));
   }
   BDay->SetItemIndex(ini.StartDayIdx);
   EDay->SetItemIndex(ini.EndDayIdx);
 
-  for (int i = 0; i < kTimeZoneItems; ++i) LocTimeZoneC->AddItem(IntToStr(i - kTimeZoneOffset));
-  LocTimeZoneC->SetItemIndex(ini.TimeZone + kTimeZoneOffset);
+  for (int zone = sun::kFirstTimeZoneHours; zone <= sun::kLastTimeZoneHours; ++zone) {
+    LocTimeZoneC->AddItem(IntToStr(zone));
+  }
+  LocTimeZoneC->SetItemIndex(sun::TimeZoneIndex(ini.TimeZone));
 
   for (const char* unit : sun::kStepUnitNames) AniStep2->AddItem(unit);
   AniStep2->SetItemIndex(ini.FrameStepUnit);
@@ -182,7 +180,7 @@ void TfMain::StoreToIni() {
   ini.EndMonthIdx = EMonth->ItemIndex();
   ini.StartDayIdx = DayIndex(BDay);
   ini.EndDayIdx = DayIndex(EDay);
-  ini.TimeZone = LocTimeZoneC->ItemIndex() - kTimeZoneOffset;
+  ini.TimeZone = sun::TimeZoneFromIndex(LocTimeZoneC->ItemIndex());
   ini.FrameStepUnit = AniStep2->ItemIndex();
   ini.WinPosAA = Left();
   ini.WinPosAB = Top();

@@ -65,8 +65,8 @@ void CheckHour(const std::string& option, const std::string& text) {
 
 void CheckDay(const std::string& option, const std::string& text) {
   int32_t day = 0;
-  if (!TryStrToIntDec(text, day) || day < 1 || day > 32)
-    throw BadArgument(option + " wants a day from 1 to 32, not '" + text + "'");
+  if (!TryStrToIntDec(text, day) || day < 1 || day > sun::kDayListItems)
+    throw BadArgument(option + " wants a day from 1 to " + IntToStr(sun::kDayListItems) + ", not '" + text + "'");
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, char defaultSeparator) {
@@ -125,7 +125,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const std::string latHemi = get("--lat-hemi", "N"), longHemi = get("--long-hemi", "E");
   if (latHemi != "N" && latHemi != "S") throw BadArgument("--lat-hemi wants N or S, not '" + latHemi + "'");
   if (longHemi != "E" && longHemi != "W") throw BadArgument("--long-hemi wants E or W, not '" + longHemi + "'");
-  const int zone = WholeInRange("--zone", get("--zone", "0"), -12, 12);
+  const int zone = WholeInRange("--zone", get("--zone", "0"), sun::kFirstTimeZoneHours, sun::kLastTimeZoneHours);
   const int startMonth = WholeInRange("--start-month", get("--start-month", "1"), 1, 12);
   const int endMonth = WholeInRange("--end-month", get("--end-month", "1"), 1, 12);
   CheckDay("--start-day", get("--start-day", "1"));
@@ -146,7 +146,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   form.LocLong->SetText(get("--long", "0"));
   form.LocLongEast->SetChecked(longHemi == "E");
   form.LocLongWest->SetChecked(longHemi == "W");
-  form.LocTimeZoneC->SetItemIndex(zone + 12);
+  form.LocTimeZoneC->SetItemIndex(sun::TimeZoneIndex(zone));
   form.LocNorth->SetText(get("--north", "0"));
   form.chkLST->SetChecked(solar);
   form.BMonth->SetItemIndex(startMonth - 1);
