@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 
 #include "settings/AtomicFile.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,27 +13,6 @@ namespace {
 
 class AtomicFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("kelvane-atomic-" + std::to_string(random()));
-    fs::create_directories(dir_);
-    target_ = (dir_ / "Lights.dat").string();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(dir_, ignored)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, ignored);
-    }
-    fs::remove_all(dir_, ignored);
-  }
-
-  static void Put(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
-  static std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // Names in the folder other than the target.
   std::vector<std::string> Others() const {
     std::vector<std::string> names;
@@ -45,17 +22,18 @@ class AtomicFile : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
-  std::string target_;
+  ScratchFolder folder_{"kelvane-atomic-"};
+  const fs::path dir_ = folder_.Path();
+  const std::string target_ = folder_.File("Lights.dat");
 };
 
 TEST_F(AtomicFile, CreatesAndReplacesWithExactlyTheNewBytes) {
   const std::string first(100, 'a');
   const std::string second("\0\1\2", 3);  // shorter: nothing of the old may remain
   ASSERT_TRUE(WriteFileAtomically(target_, first.data(), first.size()));
-  EXPECT_EQ(Get(target_), first);
+  EXPECT_EQ(GetFile(target_), first);
   ASSERT_TRUE(WriteFileAtomically(target_, second.data(), second.size()));
-  EXPECT_EQ(Get(target_), second);
+  EXPECT_EQ(GetFile(target_), second);
   ASSERT_TRUE(WriteFileAtomically(target_, "", 0));
   EXPECT_TRUE(fs::exists(target_));
   EXPECT_EQ(fs::file_size(target_), 0u);
@@ -66,11 +44,11 @@ TEST_F(AtomicFile, WriteErrorPartWayKeepsThePreviousFile) {
   const std::string previous = "previous content";
   const std::string next(60, 'n');
   for (std::size_t failAfter : {std::size_t{0}, std::size_t{25}, std::size_t{59}}) {
-    Put(target_, previous);
+    PutFile(target_, previous);
     TAtomicWriteOptions fault;
     fault.failAfterBytes = failAfter;
     EXPECT_FALSE(WriteFileAtomically(target_, next.data(), next.size(), fault)) << failAfter;
-    EXPECT_EQ(Get(target_), previous) << failAfter;
+    EXPECT_EQ(GetFile(target_), previous) << failAfter;
     EXPECT_TRUE(Others().empty()) << failAfter;
   }
 }
@@ -84,10 +62,10 @@ TEST_F(AtomicFile, WriteErrorWithNoPreviousFileLeavesNone) {
 }
 
 TEST_F(AtomicFile, ReadOnlyTargetIsKept) {
-  Put(target_, "protected");
+  PutFile(target_, "protected");
   fs::permissions(target_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_FALSE(WriteFileAtomically(target_, "new", 3));
-  EXPECT_EQ(Get(target_), "protected");
+  EXPECT_EQ(GetFile(target_), "protected");
   EXPECT_TRUE(Others().empty());
 }
 

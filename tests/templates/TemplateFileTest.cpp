@@ -4,11 +4,9 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 
 #include "lights/TemplateFile.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -47,22 +45,8 @@ TLightProps FromImage(const std::string& bytes) {
 
 class TemplateFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("kelvane-templates-" + std::to_string(random()));
-    fs::create_directories(dir_);
-    path_ = (dir_ / kTemplateFileName).string();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (fs::exists(path_)) fs::permissions(path_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
-  void Put(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
-  std::string Get() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void Put(const std::string& content) { PutFile(path_, content); }
+  std::string Get() const { return GetFile(path_); }
   // Loads into records that start zeroed, as a new rig object's do.
   void Load(std::string& ray, std::string& shade, std::string& reflect) {
     TLightProps r{}, s{}, f{};
@@ -72,8 +56,9 @@ class TemplateFile : public ::testing::Test {
     reflect = Image(f);
   }
 
-  fs::path dir_;
-  std::string path_;
+  ScratchFolder folder_{"kelvane-templates-"};
+  const fs::path dir_ = folder_.Path();
+  const std::string path_ = folder_.File(kTemplateFileName);
 };
 
 TEST(LightProps, StoredLayoutAndDefaults) {
