@@ -141,6 +141,8 @@ void TForm::Create(TWindowHandle parentWindow) {
     if (h == nullptr) throw Exception("Cannot create the window of " + Name());
     handle_ = h;
     SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(Font())), FALSE);
+    // Once more from the real frame: a subclass's CreateParams may change the
+    // styles after the outer size was worked out (a tool window's caption).
     if (clientWidth_ >= 0 || clientHeight_ >= 0) {
       SIZE frame = FrameOf(h);
       int w = clientWidth_ >= 0 ? clientWidth_ + frame.cx : Width();
@@ -443,33 +445,23 @@ int TForm::ShowModal() {
   return modalResult_;
 }
 
-int TForm::Left() const {
-  if (handle_ == nullptr) return Bounds().left;
+namespace {
+
+// Where the window is now, moved or sized by the user; the stored bounds
+// before it exists.
+TBounds OuterBounds(HWND h, const TBounds& stored) {
+  if (h == nullptr) return stored;
   RECT r;
-  GetWindowRect(handle_, &r);
-  return r.left;
+  GetWindowRect(h, &r);
+  return TBounds{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-int TForm::Top() const {
-  if (handle_ == nullptr) return Bounds().top;
-  RECT r;
-  GetWindowRect(handle_, &r);
-  return r.top;
-}
+}  // namespace
 
-int TForm::Width() const {
-  if (handle_ == nullptr) return Bounds().width;
-  RECT r;
-  GetWindowRect(handle_, &r);
-  return r.right - r.left;
-}
-
-int TForm::Height() const {
-  if (handle_ == nullptr) return Bounds().height;
-  RECT r;
-  GetWindowRect(handle_, &r);
-  return r.bottom - r.top;
-}
+int TForm::Left() const { return OuterBounds(handle_, Bounds()).left; }
+int TForm::Top() const { return OuterBounds(handle_, Bounds()).top; }
+int TForm::Width() const { return OuterBounds(handle_, Bounds()).width; }
+int TForm::Height() const { return OuterBounds(handle_, Bounds()).height; }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   SetBoundsField(TBounds{left, top, width, height});
