@@ -15,7 +15,9 @@
 
 #include "plugin/Duz.h"
 #include "plugin/tSXPluginHelper.h"
+#include "plugin/tsxTypes.h"
 #include "settings/IniFile.h"
+#include "settings/MemoryRegistry.h"
 #include "sun/frmMain.h"
 #include "tests/hostlib/HostLibrary.h"
 #include "tests/hostlib/MessageBoxes.h"
@@ -336,6 +338,36 @@ TEST_F(ToolWiring, ValuesTypedIntoAWindowStillOpenAtUnloadAreNotWritten) {
   Unload();
   EXPECT_EQ(GetString("Longitude"), "1,00");
   EXPECT_EQ(GetString("NorthInScene"), "0");
+}
+
+// A store the registry refuses at unload: the report names the detach, and
+// the store, the main window and the host library all stay for a later try.
+TEST_F(ToolWiring, FailedSaveAtUnloadKeepsTheStoreTheWindowAndTheLibrary) {
+  Load();
+  TfMain& f = Open();
+  HWND window = H(&f);
+  TIni* loaded = Ini;
+  TMemoryRegistry refusing;
+  refusing.failWriteOf = "Longitude";
+  TIni failing(refusing);
+  Ini = &failing;
+  EXPECT_THROW(HandleDllNotification(kNotifyProcessDetach), ERegistryException);
+  EXPECT_EQ(Ini, &failing) << "the store is not freed";
+  ASSERT_NE(PluginHost, nullptr) << "the host-binding object lives on";
+  EXPECT_NE(TsxApiLibrary, nullptr) << "the host library is still held";
+  EXPECT_EQ(MainForm, &f);
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(reports, std::vector<std::string>{
+                         "Exception occurred in \"Duz\" tSX plugin while detaching the process.\r\n"
+                         "The exception is classified as: \r\n\r\n"
+                         "ERegistryException : Failed to set data for 'Longitude'"});
+  reports.clear();
+
+  Ini = loaded;
+  Unload();
+  EXPECT_EQ(Ini, nullptr);
+  EXPECT_EQ(PluginHost, nullptr);
+  EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(ToolWiring, StoredTimeZoneSelectsItsItem) {
