@@ -47,16 +47,7 @@ void SunThreadAttach() {}
 void SunThreadDetach() {}
 
 void RunMainModule() {
-  DllProc = HandleDllNotification;
-  HandleDllNotification(kNotifyCreateHost);
-  TtSXPluginHost& host = *PluginHost;
-  host.OnGetData = SunGetData;
-  host.OnLeftClick = SunLeftClick;
-  host.OnRightClick = SunRightClick;
-  host.OnDeactivate = SunDeactivate;
-  host.OnProcessAttach = SunProcessAttach;
-  host.OnProcessDetach = SunProcessDetach;
-  host.OnThreadAttach = SunThreadAttach;
-  host.OnThreadDetach = SunThreadDetach;
-  HandleDllNotification(kNotifyProcessAttach);
+  static const TPluginHooks kDuzHooks{SunGetData,      SunLeftClick,     SunRightClick,   SunDeactivate,
+                                      SunProcessAttach, SunProcessDetach, SunThreadAttach, SunThreadDetach};
+  StartPluginFrame(&kDuzHooks);
 }

@@ -211,3 +211,20 @@ void HandleDllNotification(uint32_t code) {
     case kNotifyThreadDetach: RunReported(text, ThreadDetachBody, nullptr); break;
   }
 }
+
+void StartPluginFrame(const TPluginHooks* hooks) {
+  DllProc = HandleDllNotification;
+  HandleDllNotification(kNotifyCreateHost);
+  if (hooks != nullptr) {
+    TtSXPluginHost& host = *PluginHost;
+    host.OnGetData = hooks->OnGetData;
+    host.OnLeftClick = hooks->OnLeftClick;
+    host.OnRightClick = hooks->OnRightClick;
+    host.OnDeactivate = hooks->OnDeactivate;
+    host.OnProcessAttach = hooks->OnProcessAttach;
+    host.OnProcessDetach = hooks->OnProcessDetach;
+    host.OnThreadAttach = hooks->OnThreadAttach;
+    host.OnThreadDetach = hooks->OnThreadDetach;
+  }
+  HandleDllNotification(kNotifyProcessAttach);
+}

@@ -65,8 +65,25 @@ extern void (*DllProc)(uint32_t code);
 extern void* PluginModule;
 
 // The main module's start-up sequence, run at process attach. Each plug-in
-// built on the frame defines it.
+// built on the frame defines it, normally as one StartPluginFrame call.
 void RunMainModule();
+
+// The eight hooks a tool sets once, during start-up.
+struct TPluginHooks {
+  TResultHook OnGetData;
+  TResultHook OnLeftClick;
+  THook OnRightClick;
+  THook OnDeactivate;
+  THook OnProcessAttach;
+  THook OnProcessDetach;
+  THook OnThreadAttach;
+  THook OnThreadDetach;
+};
+
+// The frame's start-up sequence: installs HandleDllNotification as the
+// receiver of later notifications, creates the host-binding object, sets the
+// tool's hooks (none when `hooks` is null) and runs the process-attach hook.
+void StartPluginFrame(const TPluginHooks* hooks);
 
 // Layout of the host's plug-in data block: the frame writes these bytes and
 // no others.

@@ -74,20 +74,9 @@ struct ExitReport {
 }  // namespace
 
 void RunMainModule() {
-  DllProc = HandleDllNotification;
-  HandleDllNotification(kNotifyCreateHost);
-  if (Env("KV_TEST_HOOKS") != "none") {
-    TtSXPluginHost& host = *PluginHost;
-    host.OnGetData = GetData;
-    host.OnLeftClick = LeftClick;
-    host.OnRightClick = RightClick;
-    host.OnDeactivate = Deactivate;
-    host.OnProcessAttach = ProcessAttach;
-    host.OnProcessDetach = ProcessDetach;
-    host.OnThreadAttach = ThreadAttach;
-    host.OnThreadDetach = ThreadDetach;
-  }
-  HandleDllNotification(kNotifyProcessAttach);
+  static const TPluginHooks kHooks{GetData,       LeftClick,     RightClick,   Deactivate,
+                                   ProcessAttach, ProcessDetach, ThreadAttach, ThreadDetach};
+  StartPluginFrame(Env("KV_TEST_HOOKS") == "none" ? nullptr : &kHooks);
 }
 
 extern "C" {
