@@ -9,7 +9,7 @@ bash tools/install-deps.sh || exit 1
 
 configs=("$@")
 [ ${#configs[@]} -eq 0 ] && configs=(native asan win32)
-jobs=$(nproc)
+jobs=${KELVANE_JOBS:-$(nproc)}   # KELVANE_JOBS limits parallel compiles and tests
 
 status=0
 summary=()

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 build=${1:-build/win32}
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target Duz kelvane-host tsxapi
+cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}" --target Duz kelvane-host tsxapi
 source tools/wine-env.sh
 # A wineserver that is already running is fine.
 wine_session_start || true
