@@ -1,4 +1,4 @@
-#include "FPU.h"
+#include "core/FPU.h"
 
 uint16_t Default8087CW = 0x037F;
 

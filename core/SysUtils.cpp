@@ -1,11 +1,11 @@
-#include "SysUtils.h"
+#include "core/SysUtils.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "Exception.h"
+#include "core/Exception.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "lights/TemplateFile.h"
-#include "plugin/Dialogs.h"
+#include "core/Dialogs.h"
 #include "settings/IniFile.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "plugin/frmAboutbox.h"
 
-#include "plugin/Dialogs.h"
+#include "core/Dialogs.h"
 
 void Taboutform::DeclareMembers(TFormBinder& b) {
   b.Handler("CloseClick", this, &Taboutform::CloseClick);

@@ -7,8 +7,8 @@
 #include <exception>
 #include <typeinfo>
 
-#include "Exception.h"
-#include "FPU.h"
+#include "core/Exception.h"
+#include "core/FPU.h"
 #include "tsxTypes.h"
 
 TtSXPluginHost* PluginHost = nullptr;

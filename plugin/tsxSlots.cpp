@@ -1,5 +1,5 @@
 // The 311 API slots, empty until the loader binds them.
-#include "Exception.h"
+#include "core/Exception.h"
 #include "tsxTypes.h"
 
 #define TSX_DEFINE_SLOT(tier, name, type) TsxSlot<type> name{#name};

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "Exception.h"
+#include "core/Exception.h"
 
 TsxLibrary TsxApiLibrary = nullptr;
 

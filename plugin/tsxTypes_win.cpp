@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "Exception.h"
+#include "core/Exception.h"
 #include "tsxTypes.h"
 
 namespace {

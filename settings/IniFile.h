@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "plugin/Exception.h"
+#include "core/Exception.h"
 #include "settings/Registry.h"
 
 // A value that could not be written to the registry.

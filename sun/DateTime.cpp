@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "plugin/Exception.h"
+#include "core/Exception.h"
 
 namespace sun {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "plugin/SysUtils.h"
+#include "core/SysUtils.h"
 #include "sun/DateTime.h"
 #include "sun/SunModel.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin/SysUtils.h"
+#include "core/SysUtils.h"
 
 namespace sun {
 

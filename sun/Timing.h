@@ -39,8 +39,8 @@
 #include <string>
 #include <utility>
 
-#include "plugin/Exception.h"
-#include "plugin/SysUtils.h"
+#include "core/Exception.h"
+#include "core/SysUtils.h"
 #include "sun/DateTime.h"
 
 namespace sun {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <map>
 
-#include "plugin/Dialogs.h"
+#include "core/Dialogs.h"
 #include "toolkit/Toolkit.h"
 #include "toolkit/WinSupport_win.h"
 

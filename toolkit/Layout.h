@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/Exception.h"
+#include "core/Exception.h"
 
 // A layout that cannot be read, or that names something the form does not
 // have. The message names the layout and the line.

@@ -1,4 +1,4 @@
-#include "plugin/SysUtils.h"
+#include "core/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "plugin/Exception.h"
-#include "tests/sun/FpuSetup.h"
+#include "core/Exception.h"
+#include "tests/support/FpuSetup.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "plugin/SysUtils.h"
+#include "core/SysUtils.h"
 
 #include <gtest/gtest.h>
 
-#include "plugin/Exception.h"
+#include "core/Exception.h"
 
 namespace {
 

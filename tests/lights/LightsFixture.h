@@ -16,8 +16,8 @@
 #include "lights/Lights.h"
 #include "settings/IniFile.h"
 #include "settings/MemoryRegistry.h"
-#include "tests/hostlib/HostLibrary.h"
-#include "tests/hostlib/MessageBoxes.h"
+#include "tests/support/HostLibrary.h"
+#include "tests/support/MessageBoxes.h"
 
 constexpr double kPi = 3.141592653589793;
 

@@ -18,7 +18,7 @@
 #include "host/hostapp/PluginCall.h"
 #include "plugin/PluginFailure.h"
 #include "plugin/tsxApiList.h"
-#include "tests/frame/TestPlugin.h"
+#include "tests/plugin/TestPlugin.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ using GetDataFn = int32_t(__cdecl*)(void*, int32_t);
 using LeftClickFn = int32_t(__cdecl*)();
 using VoidFn = void(__cdecl*)();
 
-// <build> from <build>/tests/frame/this.exe
+// <build> from <build>/tests/plugin/this.exe
 std::string BuildDir() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, sizeof path);
@@ -40,12 +40,12 @@ std::string BuildDir() {
 }
 
 std::string DuzPath() { return BuildDir() + "\\plugin\\Duz.tsx"; }
-std::string TestPluginPath() { return BuildDir() + "\\tests\\frame\\frame_test_plugin.tsx"; }
+std::string TestPluginPath() { return BuildDir() + "\\tests\\plugin\\frame_test_plugin.tsx"; }
 std::string HostDir() { return BuildDir() + "\\host\\tsxapi"; }
 std::string VariantDir(const std::string& v) { return HostDir() + "\\variants\\" + v; }
 std::string BadDir(const std::string& v) { return HostDir() + "\\bad\\" + v; }
 std::string EmptyDir() {
-  std::string d = BuildDir() + "\\tests\\frame\\no-host-library";
+  std::string d = BuildDir() + "\\tests\\plugin\\no-host-library";
   CreateDirectoryA(d.c_str(), nullptr);
   return d;
 }

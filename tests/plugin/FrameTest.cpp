@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/Exception.h"
+#include "core/Exception.h"
 #include "plugin/tSXPluginHelper.h"
 #include "plugin/tsxTypes.h"
 

@@ -11,9 +11,9 @@
 #include "plugin/tSXPluginHelper.h"
 #include "settings/IniFile.h"
 #include "sun/frmMain.h"
-#include "tests/hostlib/HostLibrary.h"
-#include "tests/hostlib/MessageBoxes.h"
-#include "tests/mainwin/MainWinSupport_win.h"
+#include "tests/support/HostLibrary.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/plugin/MainWinSupport_win.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "plugin/Exception.h"
+#include "core/Exception.h"
 #include "plugin/tsxTypes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "plugin/Exception.h"
+#include "core/Exception.h"
 #include "plugin/tsxTypes.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/toolkit/WinTestSupport_win.h"
+#include "tests/support/WinTestSupport_win.h"
 #include "toolkit/Toolkit.h"
 
 namespace mainwin {

@@ -12,8 +12,8 @@
 #include "settings/MemoryRegistry.h"
 #include "sun/DateTime.h"
 #include "sun/frmMain.h"
-#include "tests/hostlib/MessageBoxes.h"
-#include "tests/mainwin/MainWinSupport_win.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/plugin/MainWinSupport_win.h"
 
 namespace {
 

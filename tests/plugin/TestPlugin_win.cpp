@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plugin/Exception.h"
+#include "core/Exception.h"
 #include "plugin/tSXPluginHelper.h"
 #include "plugin/tsxTypes.h"
 

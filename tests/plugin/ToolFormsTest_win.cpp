@@ -7,8 +7,11 @@
 
 #include "plugin/tSXPluginHelper.h"
 #include "plugin/tsxToolForms.h"
-#include "tests/toolkit/WinTestSupport_win.h"
+#include "tests/support/WinTestSupport_win.h"
 #include "toolkit/Toolkit.h"
+
+// The test program is no plug-in; the frame it links wants a main module.
+void RunMainModule() {}
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "settings/IniFile.h"
 #include "settings/MemoryRegistry.h"
 #include "sun/frmMain.h"
-#include "tests/hostlib/HostLibrary.h"
-#include "tests/hostlib/MessageBoxes.h"
-#include "tests/mainwin/MainWinSupport_win.h"
+#include "tests/support/HostLibrary.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/plugin/MainWinSupport_win.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "plugin/Exception.h"
-#include "tests/sun/FpuSetup.h"
+#include "core/Exception.h"
+#include "tests/support/FpuSetup.h"
 #include "tests/sun/ModelReference.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "plugin/Exception.h"
+#include "core/Exception.h"
 #include "sun/PlainForm.h"
 #include "sun/SunFrames.h"
-#include "tests/sun/FpuSetup.h"
+#include "tests/support/FpuSetup.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/SysUtils.h"
+#include "core/SysUtils.h"
 
 namespace {
 

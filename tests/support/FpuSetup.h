@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "plugin/FPU.h"
+#include "core/FPU.h"
 
 inline void LoadPluginControlWord() {
 #if defined(_WIN32) && defined(__i386__)

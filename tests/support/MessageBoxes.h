@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/toolkit/WinTestSupport_win.h"
+#include "tests/support/WinTestSupport_win.h"
 
 struct SeenMessageBox {
   std::string text;

@@ -1,6 +1,6 @@
 // What the window tests do as a user would: find dialogs, press buttons,
 // read back the real windows. Message boxes are answered by
-// tests/hostlib/MessageBoxes.h.
+// tests/support/MessageBoxes.h.
 #ifndef KELVANE_TESTS_TOOLKIT_WIN_TEST_SUPPORT_WIN_H
 #define KELVANE_TESTS_TOOLKIT_WIN_TEST_SUPPORT_WIN_H
 

@@ -4,17 +4,14 @@
 
 #include <atomic>
 
-#include "tests/hostlib/MessageBoxes.h"
-#include "tests/toolkit/WinTestSupport_win.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/WinTestSupport_win.h"
 
 #include <commctrl.h>
 
-#include "plugin/Dialogs.h"
-#include "plugin/SysUtils.h"
+#include "core/Dialogs.h"
+#include "core/SysUtils.h"
 #include "toolkit/Toolkit.h"
-
-// The test program is no plug-in; the frame it links wants a main module.
-void RunMainModule() {}
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "plugin/Exception.h"
-#include "plugin/SysUtils.h"
+#include "core/Exception.h"
+#include "core/SysUtils.h"
 #include "sun/PlainForm.h"
 #include "sun/SunFrames.h"
 

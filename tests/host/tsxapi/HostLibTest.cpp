@@ -12,8 +12,8 @@
 #include <type_traits>
 
 #include "plugin/tsxTypes.h"
-#include "tests/hostlib/HostLibrary.h"
-#include "tests/hostlib/MiniJson.h"
+#include "tests/support/HostLibrary.h"
+#include "tests/host/tsxapi/MiniJson.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/sun/FpuSetup.h"
+#include "tests/support/FpuSetup.h"
 #include "tests/sun/ModelReference.h"
 
 namespace {
