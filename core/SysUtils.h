@@ -31,6 +31,15 @@ bool TryStrToIntDec(const std::string& text, int32_t& value);
 double StrToFloat(const std::string& text, char decimalSeparator);
 bool TryStrToFloat(const std::string& text, char decimalSeparator, double& value);
 
+// `value` in fixed-point notation with exactly `decimals` digits after
+// `decimalSeparator`, rounded once to whichever is coarser: `precision`
+// significant digits or `decimals` decimals. The rounding works on the
+// value's 15-digit decimal form, halves away from zero, so 123.35 (which a
+// double holds a hair below) gives "123.4" at four digits, as typed. No
+// exponent, however large the value; "NAN", "INF", "-INF" for the rest.
+// FloatToStrFixed(123.36, 4, 2, '.') is "123.40", (0.54, 4, 2, ',') "0,54".
+std::string FloatToStrFixed(double value, int precision, int decimals, char decimalSeparator);
+
 // The decimal text of `value` ("-5", "31").
 std::string IntToStr(int64_t value);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "core/Exception.h"
 
 namespace {
@@ -58,6 +61,48 @@ TEST(StrToFloat, UsesTheGivenSeparator) {
     }
   }
   EXPECT_THROW(StrToFloat("0abc", ','), EConvertError);
+}
+
+TEST(FloatToStrFixed, RoundsOnceToTheCoarserLimit) {
+  struct Case {
+    double value;
+    int precision, decimals;
+    char sep;
+    const char* text;
+  } cases[] = {
+      // Four significant digits leave a three-digit value one decimal.
+      {123.36, 4, 2, '.', "123.40"},
+      {99.54, 4, 2, ',', "99,54"},
+      {0.54, 4, 2, '.', "0.54"},
+      {45.54, 4, 2, '.', "45.54"},
+      {180, 4, 2, '.', "180.00"},
+      {0, 4, 2, ',', "0,00"},
+      {-0.0, 4, 2, '.', "0.00"},
+      {-5, 4, 2, '.', "-5.00"},
+      // The 15-digit form decides: 123.35 is held a hair below, typed as a half.
+      {123.35, 4, 2, '.', "123.40"},
+      {1.005, 4, 2, '.', "1.01"},
+      {-1.005, 4, 2, '.', "-1.01"},
+      // Rounded once to two decimals, not first to four digits (5.345) and then again.
+      {5.3449, 4, 2, '.', "5.34"},
+      {99.995, 4, 2, '.', "100.00"},
+      {9999.5, 4, 2, '.', "10000.00"},
+      {0.004, 4, 2, '.', "0.00"},
+      {0.005, 4, 2, '.', "0.01"},
+      {-0.004, 4, 2, '.', "0.00"},
+      {0.0004, 4, 2, '.', "0.00"},
+      {1e-300, 4, 2, '.', "0.00"},
+      {12345678, 4, 2, '.', "12350000.00"},
+      {1.5, 4, 0, '.', "2"},
+      {0.123456789, 20, 3, '.', "0.123"},
+      {123456789012345678.0, 20, 1, '.', "123456789012346000.0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FloatToStrFixed(c.value, c.precision, c.decimals, c.sep), c.text) << c.value;
+  }
+  EXPECT_EQ(FloatToStrFixed(1e300, 4, 2, '.'), "1" + std::string(300, '0') + ".00");
+  EXPECT_EQ(FloatToStrFixed(std::numeric_limits<double>::quiet_NaN(), 4, 2, '.'), "NAN");
+  EXPECT_EQ(FloatToStrFixed(-std::numeric_limits<double>::infinity(), 4, 2, '.'), "-INF");
 }
 
 }  // namespace
