@@ -28,9 +28,5 @@ class Exception {
 
 // A text that does not convert to a number.
 KELVANE_DECLARE_EXCEPTION(EConvertError, Exception);
-// A name the host library does not export.
-KELVANE_DECLARE_EXCEPTION(EtsxFunctionNotFound, Exception);
-// A call into the host that raised a structured exception instead of returning.
-KELVANE_DECLARE_EXCEPTION(EtsxHostCallFailed, Exception);
 
 #endif

@@ -10,7 +10,8 @@
 #include <tuple>
 #include <type_traits>
 
-#include "tsxApiList.h"
+#include "core/Exception.h"
+#include "plugin/tsxApiList.h"
 
 #if defined(__i386__)
 #define TSX_CDECL __attribute__((cdecl))
@@ -81,6 +82,11 @@ using Fn_tsxGroupAtCurrobj = tsxGNODE*(TSX_CDECL*)(tsxSOBJ* obj);
 using Fn_tsxSobjTreeCreateScript = void(TSX_CDECL*)(tsxSOBJ* obj);
 using Fn_tsxAnimSetActiveTime = void(TSX_CDECL*)(float frame);
 using Fn_tsxSobjSetFrame = void(TSX_CDECL*)(tsxSOBJ* obj, int code);
+
+// A name the host library does not export.
+KELVANE_DECLARE_EXCEPTION(EtsxFunctionNotFound, Exception);
+// A call into the host that raised a structured exception instead of returning.
+KELVANE_DECLARE_EXCEPTION(EtsxHostCallFailed, Exception);
 
 // Raised by a call through a slot that no binding has filled (for instance the
 // tier-2 names on a host older than 310): an error the surrounding operation
