@@ -8,12 +8,14 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <type_traits>
 
 #include "plugin/tsxTypes.h"
-#include "tests/support/HostLibrary.h"
+#include "tests/host/tsxapi/Golden.h"
 #include "tests/host/tsxapi/MiniJson.h"
+#include "tests/support/HostLibrary.h"
 
 namespace {
 
@@ -490,6 +492,129 @@ TEST_F(HostLib, MainViewWindowIsTheOneSet) {
   EXPECT_EQ(TSX(tsxGetMainViewHwnd)(), nullptr);
 }
 
+// ---- Transcript ----
+
+// Every call the plug-in can make, with every kind of argument, result and
+// flag the log knows. The golden files were written by the library before
+// its log and its scene export were rebuilt for size; both must read the
+// same, byte for byte.
+TEST_F(HostLib, TranscriptAndSceneReadAsTheyAlwaysHave) {
+  FailureCounter failures;
+  const int failuresBefore = FailureCounter::Count();
+  int16_t version = 0, second = 0;
+  TSX(tsxGetTsVersionNbrs)(&version, &second);
+  TSX(tsxGetTsVersionNbrs)(nullptr, &second);
+  SetEnvironmentVariableA(KVHOST_ENV_VERSION, "none");
+  TSX(tsxGetTsVersionNbrs)(&version, &second);
+  SetEnvironmentVariableA(KVHOST_ENV_VERSION, "raise");
+  TSX(tsxGetTsVersionNbrs)(&version, &second);
+  SetEnvironmentVariableA(KVHOST_ENV_VERSION, "0x8000");
+  TSX(tsxGetTsVersionNbrs)(&version, &second);
+  SetEnvironmentVariableA(KVHOST_ENV_VERSION, nullptr);
+  TSX(tsxGetMainViewHwnd)();
+  lib.SetMainViewHwnd(reinterpret_cast<void*>(0x00ab12cd));
+  TSX(tsxGetMainViewHwnd)();
+  TSX(tsxSceneGetFirstNode)();
+  reinterpret_cast<TsxUntypedFn>(lib.Proc("tsxMalloc"))();
+  reinterpret_cast<TsxUntypedFn>(lib.Proc("tsxFILEwrite"))();
+
+  // A rig as the plug-in builds it, the user's objects beside it.
+  tsxSOBJ* box = lib.AddNode(nullptr, "Box", 7);
+  tsxSOBJ* ray = TSX(tsxLightCreateInScene)(1);
+  TSX(tsxGNodeSetName)(ray, "SunRay");
+  tsxSOBJ* shade = TSX(tsxLightCreateInScene)(1);
+  TSX(tsxGNodeSetName)(shade, "SunShade");
+  tsxSOBJ* reflect = TSX(tsxLightCreateInScene)(0x1ff);
+  TSX(tsxGNodeSetName)(reflect, "Sun \"Reflect\" \xe9");
+  TSX(tsxSelectSobj)(ray, 1, 1);
+  TSX(tsxSelectSobj)(shade, 2, 1);
+  TSX(tsxSelectSobj)(reflect, 2, 0);
+  TSX(tsxSelectSobj)(box, 0, 1);
+  tsxSOBJ* rig = TSX(tsxGroupAtCurrobj)(ray);
+  TSX(tsxGNodeSetName)(rig, "SUN");
+  TSX(tsxGetCurrentSelection)();
+  TSX(tsxSceneGetFirstNode)();
+  TSX(tsxGNodeGetFirstChild)(rig);
+  TSX(tsxGNodeGetNext)(ray);
+  TSX(tsxGNodeGetNext)(reflect);
+  TSX(tsxGNodeGetFirstChild)(box);
+  for (tsxSOBJ* n : {box, rig, ray, reflect}) TSX(tsxSobjGetType)(n);
+  char name[32];
+  TSX(tsxGNodeGetName)(rig, name, 16);
+  TSX(tsxGNodeGetName)(reflect, name, 16);
+  TSX(tsxGNodeGetName)(reflect, name, 3);
+  TSX(tsxGNodeGetName)(ray, name, 0);
+
+  unsigned char color[4] = {0, 0, 0, 0};
+  unsigned char warm[4] = {255, 200, 120, 9};
+  TSX(tsxLightGetColor)(ray, color);
+  TSX(tsxLightSetColor)(ray, warm);
+  TSX(tsxLightGetIntensity)(ray);
+  TSX(tsxLightSetIntensity)(ray, 87.5f);
+  TSX(tsxLightSetIntensity)(shade, 0.1f);
+  TSX(tsxLightSetFalloff)(ray, 1);
+  TSX(tsxLightGetFalloff)(ray);
+  TSX(tsxLightSetShadType)(ray, 3);
+  TSX(tsxLightGetShadType)(ray);
+  TSX(tsxLightSetShadImgDep)(ray, 1);
+  TSX(tsxLightIsShadImgDep)(ray);
+  TSX(tsxLightSetShmapSize)(ray, -4);
+  TSX(tsxLightGetShmapSize)(ray);
+  TSX(tsxLightSetShmapSharpness)(ray, 255);
+  TSX(tsxLightGetShmapSharpness)(ray);
+  TSX(tsxLightGetIntensity)(rig);  // not a light
+  TSX(tsxLightSetColor)(box, warm);
+
+  // Keys the way a run writes them, with numbers that need all 9 digits.
+  TSX(tsxSobjSetFrame)(rig, kTsxFrameRotation);  // before the script
+  TSX(tsxSobjTreeCreateScript)(rig);
+  tsxVec3f origin{0, 0, 0}, up{0, 0, 1}, across{0.707106769f, -0.707106769f, 0};
+  for (int frame = 0; frame < 3; ++frame) {
+    TSX(tsxAnimSetActiveTime)(static_cast<float>(frame));
+    for (tsxSOBJ* light : {reflect, ray, shade}) {
+      TSX(tsxLightSetColor)(light, warm);
+      TSX(tsxLightSetIntensity)(light, 100.0f / 3 * static_cast<float>(frame + 1));
+      TSX(tsxSobjSetFrame)(light, kTsxFrameLight);
+    }
+    TSX(tsxGNodeRotate)(rig, &origin, &up, 0.3f + 1e-3f * static_cast<float>(frame), 0);
+    TSX(tsxGNodeRotate)(rig, &origin, &across, -1.23456789e-5f, 0);
+    TSX(tsxSobjSetFrame)(rig, kTsxFrameRotation);
+  }
+  TSX(tsxAnimSetActiveTime)(0.0f);
+  TSX(tsxSobjSetFrame)(ray, kTsxFrameLight);  // frame 0 written twice
+  TSX(tsxAnimSetActiveTime)(1e20f);
+  TSX(tsxGNodeRotate)(box, &origin, &up, std::numeric_limits<float>::infinity(), 0);
+  TSX(tsxAnimSetActiveTime)(2.5f);
+
+  // Failures, bad handles and null pointers, alone and together.
+  lib.FailCall("tsxSobjSetFrame", 1);
+  TSX(tsxSobjSetFrame)(rig, kTsxFrameRotation);
+  lib.FailCall("tsxGNodeRotate", 1);
+  TSX(tsxGNodeRotate)(nullptr, nullptr, &up, 1.0f, 0);
+  lib.FailCall("tsxGetCurrentSelection", 1);
+  TSX(tsxGetCurrentSelection)();
+  TSX(tsxSelectSobj)(nullptr, 2, 1);
+  TSX(tsxGNodeSetName)(box, nullptr);
+  TSX(tsxGNodeGetName)(box, nullptr, 16);
+  TSX(tsxLightGetColor)(ray, nullptr);
+  tsxSOBJ* gone = lib.AddNode(nullptr, "Gone", KVHOST_TYPE_LIGHT);
+  TSX(tsxSobjDelete)(gone);
+  TSX(tsxSobjDelete)(gone);
+  TSX(tsxSobjSetFrame)(gone, kTsxFrameLight);
+  tsxSOBJ* bogus = reinterpret_cast<tsxSOBJ*>(static_cast<uintptr_t>(0x0badf00d));
+  TSX(tsxSobjGetType)(bogus);
+  TSX(tsxGNodeGetNext)(bogus);
+  lib.FailCall("tsxSceneDraw", 2);
+  TSX(tsxSceneDraw)();
+  TSX(tsxSceneDraw)();
+  TSX(tsxSobjDelete)(shade);
+  TSX(tsxGNodeGetNext)(ray);
+
+  ExpectGolden(lib.CallLog(), "transcript.golden.txt");
+  ExpectGolden(WithIdsFromOne(lib.SceneJson()), "scene.golden.json");
+  EXPECT_EQ(FailureCounter::Count() - failuresBefore, 5);
+}
+
 // ---- JSON export ----
 
 TEST_F(HostLib, SceneJsonHoldsTreePropertiesAndKeys) {
@@ -506,11 +631,8 @@ TEST_F(HostLib, SceneJsonHoldsTreePropertiesAndKeys) {
 
   const std::string path = "scene-export.json";
   ASSERT_EQ(lib.WriteSceneJson(path.c_str()), 1);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream file;
-  file << in.rdbuf();
   const std::string text = lib.SceneJson();
-  EXPECT_EQ(file.str(), text);
+  EXPECT_EQ(ReadWhole(path), text);
 
   JsonValue scene;
   ASSERT_NO_THROW(scene = JsonReader::Parse(text)) << text;

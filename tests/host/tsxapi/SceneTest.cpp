@@ -9,6 +9,7 @@
 #include <set>
 
 #include "host/tsxapi/Scene.h"
+#include "tests/host/tsxapi/Golden.h"
 
 namespace {
 
@@ -117,6 +118,99 @@ TEST(Scene, TurnsAreRightHandedAboutTheAxisThroughTheCentre) {
     EXPECT_NEAR(d.x, c.direction.x, 1e-12);
     EXPECT_NEAR(d.y, c.direction.y, 1e-12);
     EXPECT_NEAR(d.z, c.direction.z, 1e-12);
+  }
+}
+
+// The scene export, byte for byte as the golden file written before the
+// export became a stream: a rig with keys at fractional angles, the user's
+// objects, an odd name, a deleted light, an empty group, the selection.
+TEST(Scene, JsonReadsAsItAlwaysHas) {
+  Scene scene;
+  Node* box = scene.Add(nullptr, "Box", 7);
+  Node* rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
+  Node* ray = scene.Add(rig, "SunRay", 0x100 | KVHOST_TYPE_LIGHT);
+  Node* odd = scene.Add(rig, "Tab\there \"q\" \\ \x7f\xe9\n", KVHOST_TYPE_LIGHT);
+  Node* gone = scene.Add(rig, "Gone", KVHOST_TYPE_LIGHT);
+  scene.Add(nullptr, "Empty", KVHOST_TYPE_GROUP);
+  scene.CreateScriptTree(rig);
+  scene.Turn(box, {1, 2, 3}, {0, 1, 0}, 0.5);
+  for (int frame = 0; frame < 3; ++frame) {
+    ray->light.intensity = 100.0f / 3 * static_cast<float>(frame + 1);
+    ray->light.color[0] = static_cast<unsigned char>(200 + frame);
+    scene.SetKey(ray, static_cast<float>(frame), 14);
+    scene.Turn(rig, {0, 0, 0}, {0, 0, 1}, 0.3 + 1e-3 * frame);
+    scene.Turn(rig, {0, 0, 0}, {0.7071, -0.7071, 0}, -1.23456789e-5);
+    scene.SetKey(rig, static_cast<float>(frame), 2);
+    scene.SetKey(odd, static_cast<float>(2 - frame) / 4, 2);
+  }
+  scene.SetKey(ray, 0, 14);
+  scene.Delete(gone);
+  scene.SelectOnly(ray);
+  scene.AddToSelection(box);
+  ExpectGolden(WithIdsFromOne(scene.Json(1.0f / 3)), "scene.native.golden.json");
+}
+
+// Keys stay in the order of their first writing, whatever order their
+// frames come in; a second write at the same frame and code rewrites the key
+// in its place and counts.
+TEST(Scene, KeysKeepTheOrderOfTheirFirstWriting) {
+  struct Write {
+    int node;
+    float frame;
+    int code;
+  };
+  struct Expected {
+    float frame;
+    int code;
+    int writes;
+  };
+  const struct {
+    const char* what;
+    std::vector<Write> writes;
+    std::vector<std::vector<Expected>> keys;  // per node
+  } cases[] = {
+      {"later frames append", {{0, 0, 2}, {0, 1, 2}, {0, 2, 2}}, {{{0, 2, 1}, {1, 2, 1}, {2, 2, 1}}}},
+      {"an earlier frame goes last",
+       {{0, 5, 2}, {0, 6, 2}, {0, 2, 2}, {0, 7, 2}},
+       {{{5, 2, 1}, {6, 2, 1}, {2, 2, 1}, {7, 2, 1}}}},
+      {"the same frame and code twice",
+       {{0, 0, 14}, {0, 1, 14}, {0, 2, 14}, {0, 0, 14}},
+       {{{0, 14, 2}, {1, 14, 1}, {2, 14, 1}}}},
+      {"the same frame, another code",
+       {{0, 3, 14}, {0, 3, 2}, {0, 4, 2}, {0, 3, 14}, {0, 3, 2}},
+       {{{3, 14, 2}, {3, 2, 2}, {4, 2, 1}}}},
+      {"an earlier frame written again",
+       {{0, 9, 2}, {0, 1, 2}, {0, 10, 2}, {0, 1, 2}, {0, 9, 2}},
+       {{{9, 2, 2}, {1, 2, 2}, {10, 2, 1}}}},
+      {"fractions and negative frames",
+       {{0, 0.5f, 2}, {0, -1, 2}, {0, 0.25f, 2}, {0, -1, 2}},
+       {{{0.5f, 2, 1}, {-1, 2, 2}, {0.25f, 2, 1}}}},
+      {"many nodes interleaved",
+       {{0, 0, 14}, {1, 0, 14}, {2, 0, 2}, {0, 1, 14}, {1, 1, 14}, {2, 1, 2}, {1, 0, 14}, {0, 0, 14}},
+       {{{0, 14, 2}, {1, 14, 1}}, {{0, 14, 2}, {1, 14, 1}}, {{0, 2, 1}, {1, 2, 1}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    std::vector<Node*> nodes;
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      nodes.push_back(scene.Add(nullptr, "N" + std::to_string(i), KVHOST_TYPE_LIGHT));
+    }
+    for (const Write& w : c.writes) {
+      // Each key holds the node's state when it was last written.
+      nodes[w.node]->light.intensity = w.frame * 10 + static_cast<float>(w.code);
+      scene.SetKey(nodes[w.node], w.frame, w.code);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const auto& keys = nodes[i]->keys;
+      ASSERT_EQ(keys.size(), c.keys[i].size()) << "node " << i;
+      for (size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_EQ(keys[k].frame, c.keys[i][k].frame) << "node " << i << " key " << k;
+        EXPECT_EQ(keys[k].code, c.keys[i][k].code) << "node " << i << " key " << k;
+        EXPECT_EQ(keys[k].writes, c.keys[i][k].writes) << "node " << i << " key " << k;
+        EXPECT_EQ(keys[k].intensity, keys[k].frame * 10 + static_cast<float>(keys[k].code));
+      }
+    }
   }
 }
 
