@@ -694,9 +694,10 @@ TSXAPI int kvHostGetKey(tsxSOBJ* obj, int index, kvKey* key) {
   key->orientation[1] = k.orientation.x;
   key->orientation[2] = k.orientation.y;
   key->orientation[3] = k.orientation.z;
-  key->direction[0] = k.direction.x;
-  key->direction[1] = k.direction.y;
-  key->direction[2] = k.direction.z;
+  const Vec3 d = k.Direction();
+  key->direction[0] = d.x;
+  key->direction[1] = d.y;
+  key->direction[2] = d.z;
   key->isLight = k.isLight ? 1 : 0;
   key->intensity = k.intensity;
   std::memcpy(key->color, k.color, 4);
@@ -713,9 +714,10 @@ TSXAPI const char* kvHostSceneJson(void) {
 
 TSXAPI int kvHostWriteSceneJson(const char* path) {
   if (path == nullptr) return 0;
-  const std::string text = H().scene.Json(H().activeTime);
   FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return 0;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool ok = H().scene.WriteJson(H().activeTime, [f](const char* data, size_t size) {
+    return std::fwrite(data, 1, size, f) == size;
+  });
   return (std::fclose(f) == 0 && ok) ? 1 : 0;
 }

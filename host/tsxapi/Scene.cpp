@@ -1,7 +1,9 @@
 #include "host/tsxapi/Scene.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 namespace kvhost {
@@ -31,62 +33,91 @@ kvLightProps NewLightProps() {
   return p;
 }
 
-void AppendNumber(std::string& out, double v, int digits) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
-  }
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-  out += buf;
-}
+// The scene's JSON, written in pieces to a sink as it is made: the text of a
+// scene with every key of a long run is hundreds of megabytes, more than a
+// 32-bit host should hold at once.
+class JsonOut {
+ public:
+  explicit JsonOut(const Scene::TextSink& sink) : sink_(sink) { buffer_.reserve(kFlushBytes + 4096); }
 
-void AppendString(std::string& out, const std::string& s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c >= 0x7F) {
-          // Names are bytes in the host's code page; keep them readable and
-          // the file valid JSON whatever they hold.
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
+  void Put(char c) { buffer_ += c; }
+  void Put(const char* s) { buffer_ += s; }
+  void Put(const std::string& s) { buffer_ += s; }
+  void Int(long v) {
+    char buf[24];
+    buffer_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  }
+  // As printf's "%.<digits>g" (the same text, faster), "null" when not finite.
+  void Number(double v, int digits) {
+    if (!std::isfinite(v)) {
+      buffer_ += "null";
+      return;
     }
+    char buf[40];
+    buffer_.append(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr);
   }
-  out += '"';
-}
+  void String(const std::string& s) {
+    buffer_ += '"';
+    for (unsigned char c : s) {
+      switch (c) {
+        case '"': buffer_ += "\\\""; break;
+        case '\\': buffer_ += "\\\\"; break;
+        case '\n': buffer_ += "\\n"; break;
+        case '\r': buffer_ += "\\r"; break;
+        case '\t': buffer_ += "\\t"; break;
+        default:
+          if (c < 0x20 || c >= 0x7F) {
+            // Names are bytes in the host's code page; keep them readable and
+            // the file valid JSON whatever they hold.
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            buffer_ += buf;
+          } else {
+            buffer_ += static_cast<char>(c);
+          }
+      }
+    }
+    buffer_ += '"';
+  }
+  void Quaternion(const Quat& q) {
+    Put('[');
+    Number(q.w, 17); Put(", ");
+    Number(q.x, 17); Put(", ");
+    Number(q.y, 17); Put(", ");
+    Number(q.z, 17);
+    Put(']');
+  }
+  void Vector(const Vec3& v) {
+    Put('[');
+    Number(v.x, 17); Put(", ");
+    Number(v.y, 17); Put(", ");
+    Number(v.z, 17);
+    Put(']');
+  }
+  void Color(const unsigned char c[4]) {
+    Put('[');
+    for (int i = 0; i < 4; ++i) {
+      if (i) Put(", ");
+      Int(c[i]);
+    }
+    Put(']');
+  }
 
-void AppendQuat(std::string& out, const Quat& q) {
-  out += '[';
-  AppendNumber(out, q.w, 17); out += ", ";
-  AppendNumber(out, q.x, 17); out += ", ";
-  AppendNumber(out, q.y, 17); out += ", ";
-  AppendNumber(out, q.z, 17);
-  out += ']';
-}
+  // Hands what is made so far to the sink once there is enough of it.
+  bool MaybeFlush() { return buffer_.size() < kFlushBytes || Flush(); }
+  bool Flush() {
+    if (failed_) return false;
+    if (!buffer_.empty() && !sink_(buffer_.data(), buffer_.size())) failed_ = true;
+    buffer_.clear();
+    return !failed_;
+  }
 
-void AppendVec(std::string& out, const Vec3& v) {
-  out += '[';
-  AppendNumber(out, v.x, 17); out += ", ";
-  AppendNumber(out, v.y, 17); out += ", ";
-  AppendNumber(out, v.z, 17);
-  out += ']';
-}
-
-void AppendColor(std::string& out, const unsigned char c[4]) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "[%u, %u, %u, %u]", c[0], c[1], c[2], c[3]);
-  out += buf;
-}
+ private:
+  static constexpr size_t kFlushBytes = 1 << 18;
+  const Scene::TextSink& sink_;
+  std::string buffer_;
+  bool failed_ = false;
+};
 
 const char* KindName(const Node& n) {
   if (n.IsGroup()) return "group";
@@ -94,60 +125,99 @@ const char* KindName(const Node& n) {
   return "object";
 }
 
-void AppendNode(std::string& out, const Node& n, int indent) {
+bool WriteNode(JsonOut& out, const Node& n, int indent) {
   const std::string pad(indent, ' ');
-  out += pad + "{\"id\": " + std::to_string(n.id) + ", \"name\": ";
-  AppendString(out, n.name);
-  out += ", \"type\": " + std::to_string(n.type) + ", \"kind\": \"" + KindName(n) + "\"";
-  out += ", \"script\": ";
-  out += n.script ? "true" : "false";
-  out += ",\n" + pad + " \"orientation\": ";
-  AppendQuat(out, n.orientation);
-  out += ", \"direction\": ";
-  AppendVec(out, n.Direction());
-  out += ", \"position\": ";
-  AppendVec(out, n.position);
+  out.Put(pad);
+  out.Put("{\"id\": ");
+  out.Int(n.id);
+  out.Put(", \"name\": ");
+  out.String(n.name);
+  out.Put(", \"type\": ");
+  out.Int(n.type);
+  out.Put(", \"kind\": \"");
+  out.Put(KindName(n));
+  out.Put("\", \"script\": ");
+  out.Put(n.script ? "true" : "false");
+  out.Put(",\n");
+  out.Put(pad);
+  out.Put(" \"orientation\": ");
+  out.Quaternion(n.orientation);
+  out.Put(", \"direction\": ");
+  out.Vector(n.Direction());
+  out.Put(", \"position\": ");
+  out.Vector(n.position);
   if (n.IsLight()) {
     const kvLightProps& p = n.light;
-    out += ",\n" + pad + " \"light\": {\"color\": ";
-    AppendColor(out, p.color);
-    out += ", \"intensity\": ";
-    AppendNumber(out, p.intensity, 9);
-    out += ", \"falloff\": " + std::to_string(p.falloff) +
-           ", \"shadowType\": " + std::to_string(p.shadowType) +
-           ", \"shadowImageDependent\": " + std::to_string(p.shadowImageDependent) +
-           ", \"shadowMapSize\": " + std::to_string(p.shadowMapSize) +
-           ", \"shadowMapSharpness\": " + std::to_string(p.shadowMapSharpness) + "}";
+    out.Put(",\n");
+    out.Put(pad);
+    out.Put(" \"light\": {\"color\": ");
+    out.Color(p.color);
+    out.Put(", \"intensity\": ");
+    out.Number(p.intensity, 9);
+    out.Put(", \"falloff\": ");
+    out.Int(p.falloff);
+    out.Put(", \"shadowType\": ");
+    out.Int(p.shadowType);
+    out.Put(", \"shadowImageDependent\": ");
+    out.Int(p.shadowImageDependent);
+    out.Put(", \"shadowMapSize\": ");
+    out.Int(p.shadowMapSize);
+    out.Put(", \"shadowMapSharpness\": ");
+    out.Int(p.shadowMapSharpness);
+    out.Put('}');
   }
-  out += ",\n" + pad + " \"keys\": [";
-  for (size_t i = 0; i < n.keys.size(); ++i) {
-    const Key& k = n.keys[i];
-    out += i ? ",\n" : "\n";
-    out += pad + "  {\"frame\": ";
-    AppendNumber(out, k.frame, 9);
-    out += ", \"code\": " + std::to_string(k.code) + ", \"writes\": " + std::to_string(k.writes);
-    out += ", \"orientation\": ";
-    AppendQuat(out, k.orientation);
-    out += ", \"direction\": ";
-    AppendVec(out, k.direction);
+  out.Put(",\n");
+  out.Put(pad);
+  out.Put(" \"keys\": [");
+  bool first = true;
+  for (const Key& k : n.keys) {
+    out.Put(first ? "\n" : ",\n");
+    first = false;
+    out.Put(pad);
+    out.Put("  {\"frame\": ");
+    out.Number(k.frame, 9);
+    out.Put(", \"code\": ");
+    out.Int(k.code);
+    out.Put(", \"writes\": ");
+    out.Int(k.writes);
+    out.Put(", \"orientation\": ");
+    out.Quaternion(k.orientation);
+    out.Put(", \"direction\": ");
+    out.Vector(k.Direction());
     if (k.isLight) {
-      out += ", \"intensity\": ";
-      AppendNumber(out, k.intensity, 9);
-      out += ", \"color\": ";
-      AppendColor(out, k.color);
+      out.Put(", \"intensity\": ");
+      out.Number(k.intensity, 9);
+      out.Put(", \"color\": ");
+      out.Color(k.color);
     }
-    out += "}";
+    out.Put('}');
+    if (!out.MaybeFlush()) return false;
   }
-  out += n.keys.empty() ? "]" : "\n" + pad + " ]";
+  if (n.keys.empty()) {
+    out.Put(']');
+  } else {
+    out.Put('\n');
+    out.Put(pad);
+    out.Put(" ]");
+  }
   if (n.IsGroup()) {
-    out += ",\n" + pad + " \"children\": [";
+    out.Put(",\n");
+    out.Put(pad);
+    out.Put(" \"children\": [");
     for (size_t i = 0; i < n.children.size(); ++i) {
-      out += i ? ",\n" : "\n";
-      AppendNode(out, *n.children[i], indent + 2);
+      out.Put(i ? ",\n" : "\n");
+      if (!WriteNode(out, *n.children[i], indent + 2)) return false;
     }
-    out += n.children.empty() ? "]" : "\n" + pad + " ]";
+    if (n.children.empty()) {
+      out.Put(']');
+    } else {
+      out.Put('\n');
+      out.Put(pad);
+      out.Put(" ]");
+    }
   }
-  out += "}";
+  out.Put('}');
+  return out.MaybeFlush();
 }
 
 }  // namespace
@@ -165,6 +235,11 @@ Quat Multiply(const Quat& a, const Quat& b) {
               a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
               a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
+
+// Out of line on purpose: on the x87 a copy inlined into its caller may keep
+// other intermediate precision, and a key's direction, worked out whenever it
+// is read, must come out the same every time.
+__attribute__((noinline)) Vec3 DirectionOf(const Quat& q) { return Rotate(q, Vec3{0, 0, -1}); }
 
 Vec3 Rotate(const Quat& q, const Vec3& v) {
   // v' = q v q*, expanded.
@@ -268,24 +343,44 @@ void Scene::CreateScriptTree(Node* node) {
 }
 
 void Scene::SetKey(Node* node, float frame, int code) {
-  Key* key = nullptr;
-  for (Key& k : node->keys) {
-    if (k.frame == frame && k.code == code) key = &k;
+  Key& key = node->keys.At(frame, code);
+  ++key.writes;
+  key.orientation = node->orientation;
+  key.isLight = node->IsLight();
+  if (key.isLight) {
+    key.intensity = node->light.intensity;
+    std::copy(node->light.color, node->light.color + 4, key.color);
   }
-  if (key == nullptr) {
-    node->keys.emplace_back();
-    key = &node->keys.back();
-    key->frame = frame;
-    key->code = code;
+}
+
+Key& Keys::At(float frame, int code) {
+  const std::pair<float, int> at{frame, code};
+  const auto before = [](const Key& k, const std::pair<float, int>& p) {
+    return k.frame < p.first || (k.frame == p.first && k.code < p.second);
+  };
+  const bool number = frame == frame;
+  if (number) {
+    const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(ordered_);
+    if (ordered_ > 0 && !before(keys_[ordered_ - 1], at)) {
+      const auto it = std::lower_bound(keys_.begin(), end, at, before);
+      if (it->frame == frame && it->code == code) return *it;
+    }
+    if (!rest_.empty()) {
+      const auto found = rest_.find(at);
+      if (found != rest_.end()) return keys_[found->second];
+    }
   }
-  ++key->writes;
-  key->orientation = node->orientation;
-  key->direction = node->Direction();
-  key->isLight = node->IsLight();
-  if (key->isLight) {
-    key->intensity = node->light.intensity;
-    std::copy(node->light.color, node->light.color + 4, key->color);
+  const bool inOrder = number && ordered_ == keys_.size() && (ordered_ == 0 || before(keys_[ordered_ - 1], at));
+  keys_.emplace_back();
+  Key& key = keys_.back();
+  key.frame = frame;
+  key.code = code;
+  if (inOrder) {
+    ++ordered_;
+  } else if (number) {
+    rest_.emplace(at, keys_.size() - 1);
   }
+  return key;
 }
 
 Node* Scene::FirstTopLevel() const {
@@ -395,21 +490,31 @@ Node* Scene::FindPath(const std::string& path) const {
   return nullptr;
 }
 
-std::string Scene::Json(float activeTime) const {
-  std::string out = "{\"activeTime\": ";
-  AppendNumber(out, activeTime, 9);
-  out += ",\n \"selection\": [";
+bool Scene::WriteJson(float activeTime, const TextSink& sink) const {
+  JsonOut out(sink);
+  out.Put("{\"activeTime\": ");
+  out.Number(activeTime, 9);
+  out.Put(",\n \"selection\": [");
   for (size_t i = 0; i < selection_.size(); ++i) {
-    if (i) out += ", ";
-    out += std::to_string(selection_[i]->id);
+    if (i) out.Put(", ");
+    out.Int(selection_[i]->id);
   }
-  out += "],\n \"nodes\": [";
+  out.Put("],\n \"nodes\": [");
   for (size_t i = 0; i < root_.children.size(); ++i) {
-    out += i ? ",\n" : "\n";
-    AppendNode(out, *root_.children[i], 2);
+    out.Put(i ? ",\n" : "\n");
+    if (!WriteNode(out, *root_.children[i], 2)) return false;
   }
-  out += root_.children.empty() ? "]}\n" : "\n ]}\n";
-  return out;
+  out.Put(root_.children.empty() ? "]}\n" : "\n ]}\n");
+  return out.Flush();
+}
+
+std::string Scene::Json(float activeTime) const {
+  std::string text;
+  WriteJson(activeTime, [&text](const char* data, size_t size) {
+    text.append(data, size);
+    return true;
+  });
+  return text;
 }
 
 }  // namespace kvhost

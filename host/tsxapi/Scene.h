@@ -9,9 +9,12 @@
 #define KELVANE_HOST_SCENE_H
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/tsxapi/HostControl.h"
@@ -32,15 +35,49 @@ Quat AxisAngle(Vec3 axis, double angleRad);
 Quat Multiply(const Quat& a, const Quat& b);
 Vec3 Rotate(const Quat& q, const Vec3& v);
 
+// Where the -z axis of something turned by `q` points in scene coordinates.
+Vec3 DirectionOf(const Quat& q);
+
+// A key: the node's whole state when the key was last written.
 struct Key {
   float frame = 0;
   int code = 0;
   int writes = 0;
-  Quat orientation;
-  Vec3 direction;
   bool isLight = false;
   float intensity = 0;
   unsigned char color[4] = {0, 0, 0, 0};
+  Quat orientation;
+
+  Vec3 Direction() const { return DirectionOf(orientation); }
+};
+
+// A node's keys in the order of their first writing, which is the order the
+// scene's JSON lists them in. Writing a key costs the same however many the
+// node holds: keys are appended without moving the ones before, a key at a
+// later frame than all before it (the way a run writes them) is found to be
+// new at once, and one at a frame already keyed is found by binary search or
+// in a small index of the keys that came out of order.
+class Keys {
+ public:
+  using const_iterator = std::deque<Key>::const_iterator;
+
+  size_t size() const { return keys_.size(); }
+  bool empty() const { return keys_.empty(); }
+  const Key& operator[](size_t i) const { return keys_[i]; }
+  const_iterator begin() const { return keys_.begin(); }
+  const_iterator end() const { return keys_.end(); }
+
+  // The key at (frame, code), added at the end with no writes yet when the
+  // node has none there. Frames compare as numbers: 0 and -0 are one frame, a
+  // frame that is not a number matches none.
+  Key& At(float frame, int code);
+
+ private:
+  std::deque<Key> keys_;
+  // keys_[0, ordered_) rise strictly in (frame, code); the index holds the
+  // keys after them.
+  size_t ordered_ = 0;
+  std::map<std::pair<float, int>, size_t> rest_;
 };
 
 struct Node {
@@ -54,12 +91,12 @@ struct Node {
   Quat orientation;
   Vec3 position;
   kvLightProps light{};
-  std::vector<Key> keys;
+  Keys keys;
 
   bool IsGroup() const { return (type & 0xFF) == KVHOST_TYPE_GROUP; }
   bool IsLight() const { return (type & 0xFF) == KVHOST_TYPE_LIGHT; }
   // The node's own -z axis in scene coordinates.
-  Vec3 Direction() const { return Rotate(orientation, Vec3{0, 0, -1}); }
+  Vec3 Direction() const { return DirectionOf(orientation); }
 };
 
 // What a handle refers to.
@@ -106,6 +143,13 @@ class Scene {
   Node* GroupAt(Node* at);
 
   Node* FindPath(const std::string& path) const;
+
+  // Takes the next piece of a text; false stops the writing.
+  using TextSink = std::function<bool(const char* data, size_t size)>;
+  // The whole scene with every key as JSON, handed to `sink` in pieces of a
+  // few hundred kilobytes; false when the sink stopped it.
+  bool WriteJson(float activeTime, const TextSink& sink) const;
+  // The same text in one string.
   std::string Json(float activeTime) const;
 
  private:

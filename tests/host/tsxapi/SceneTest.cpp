@@ -147,7 +147,37 @@ TEST(Scene, JsonReadsAsItAlwaysHas) {
   scene.Delete(gone);
   scene.SelectOnly(ray);
   scene.AddToSelection(box);
+  // The x87 of the 32-bit build rounds some intermediates differently.
+#if defined(__i386__)
+  ExpectGolden(WithIdsFromOne(scene.Json(1.0f / 3)), "scene.x87.golden.json");
+#else
   ExpectGolden(WithIdsFromOne(scene.Json(1.0f / 3)), "scene.native.golden.json");
+#endif
+}
+
+// A long scene reaches the sink in pieces, which add up to the whole text;
+// a sink that refuses a piece ends the writing there.
+TEST(Scene, JsonStreamsInPiecesAndStopsWhenTheSinkRefuses) {
+  Scene scene;
+  Node* rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
+  for (int frame = 0; frame < 5000; ++frame) {
+    scene.Turn(rig, {0, 0, 0}, {0, 0, 1}, 1e-3);
+    scene.SetKey(rig, static_cast<float>(frame), 2);
+  }
+  const std::string whole = scene.Json(0);
+  std::string joined;
+  int pieces = 0;
+  EXPECT_TRUE(scene.WriteJson(0, [&](const char* data, size_t size) {
+    joined.append(data, size);
+    ++pieces;
+    return true;
+  }));
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(pieces, 2) << "a scene of " << whole.size() << " bytes comes in pieces";
+
+  int calls = 0;
+  EXPECT_FALSE(scene.WriteJson(0, [&](const char*, size_t) { return ++calls > 1 ? true : false; }));
+  EXPECT_EQ(calls, 1) << "nothing after the refused piece";
 }
 
 // Keys stay in the order of their first writing, whatever order their
