@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "host/tsxapi/CallLog.h"
 #include "host/tsxapi/HostControl.h"
 #include "host/tsxapi/Scene.h"
 #include "plugin/tsxApiList.h"
@@ -38,34 +39,30 @@ struct HostVec3f {
 
 namespace {
 
-enum Flag : unsigned {
-  kFlagNull = 1u << 0,
-  kFlagBadHandle = 1u << 1,
-  kFlagFailed = 1u << 2,
-  kFlagNoScript = 1u << 3,
-  kFlagNotLight = 1u << 4,
+using kvhost::kFlagBadHandle;
+using kvhost::kFlagFailed;
+using kvhost::kFlagNoScript;
+using kvhost::kFlagNotLight;
+using kvhost::kFlagNull;
+
+// Every host API name has an id in table order; the call log keeps the id.
+enum FunctionId : uint16_t {
+#define KVHOST_ID(tier, name, type) kId_##name,
+  TSX_API_ALL(KVHOST_ID)
+#undef KVHOST_ID
+  kFunctionCount
+};
+const char* const kFunctionNames[] = {
+#define KVHOST_NAME(tier, name, type) #name,
+    TSX_API_ALL(KVHOST_NAME)
+#undef KVHOST_NAME
 };
 
-struct FlagName {
-  unsigned bit;
-  const char* name;
-};
-constexpr FlagName kFlagNames[] = {{kFlagNull, "null"},
-                                   {kFlagBadHandle, "badhandle"},
-                                   {kFlagFailed, "failed"},
-                                   {kFlagNoScript, "noscript"},
-                                   {kFlagNotLight, "notlight"}};
-
-struct CallRecord {
-  std::string name;
-  std::string text;
-  unsigned flags = 0;
-};
-
-std::string FormatFloat(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
+int FunctionIdOf(const char* name) {
+  for (int i = 0; i < kFunctionCount; ++i) {
+    if (std::strcmp(kFunctionNames[i], name) == 0) return i;
+  }
+  return -1;
 }
 
 class Host {
@@ -73,55 +70,50 @@ class Host {
   Scene scene;
   float activeTime = 0;
   void* mainView = nullptr;
+  kvhost::CallLog log{kFunctionNames, kFunctionCount};
 
   void Reset() {
     scene = Scene();
     activeTime = 0;
     mainView = nullptr;
-    log_.clear();
+    log.Clear();
     armed_.clear();
   }
 
-  // Starts the record of a call; arguments follow, then CallFails closes it.
-  void Begin(const char* name) {
-    log_.push_back(CallRecord{name, std::string(name) + "(", 0});
-    args_ = 0;
-  }
-  void Arg(const std::string& text) {
-    Current().text += (args_++ ? ", " : "") + text;
-  }
-  void ArgInt(int v) { Arg(std::to_string(v)); }
-  void ArgFloat(float v) { Arg(FormatFloat(v)); }
+  // Starts the record of a call; arguments follow, then Fails closes them.
+  void Begin(FunctionId id) { log.Begin(id); }
+  void ArgInt(int v) { log.Int(v); }
+  void ArgFloat(float v) { log.Float(v); }
   void ArgOut(const void* p) {
     if (p == nullptr) {
       Flag(kFlagNull);
-      Arg("<null>");
+      log.Null();
     } else {
-      Arg("*");
+      log.Out();
     }
   }
   void ArgString(const char* s) {
     if (s == nullptr) {
       Flag(kFlagNull);
-      Arg("<null>");
+      log.Null();
     } else {
-      Arg("\"" + std::string(s) + "\"");
+      log.Text(s);
     }
   }
   void ArgVec(const HostVec3f* v) {
     if (v == nullptr) {
       Flag(kFlagNull);
-      Arg("<null>");
+      log.Null();
     } else {
-      Arg("(" + FormatFloat(v->x) + " " + FormatFloat(v->y) + " " + FormatFloat(v->z) + ")");
+      log.Vec(v->x, v->y, v->z);
     }
   }
   void ArgColor(const unsigned char* c) {
     if (c == nullptr) {
       Flag(kFlagNull);
-      Arg("<null>");
+      log.Null();
     } else {
-      Arg(ColorText(c));
+      log.Color(c);
     }
   }
   // A handle the host needs: null, deleted and unknown ones are flagged.
@@ -131,23 +123,20 @@ class Host {
     switch (scene.Resolve(h, &node)) {
       case HandleState::Null:
         Flag(kFlagNull);
-        Arg("<null>");
+        log.Null();
         return nullptr;
       case HandleState::Deleted:
         Flag(kFlagBadHandle);
-        Arg("<deleted " + node->name + ">");
+        log.DeletedNode(node->name);
         return nullptr;
-      case HandleState::Unknown: {
+      case HandleState::Unknown:
         Flag(kFlagBadHandle);
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "<bad 0x%08lx>", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
-        Arg(buf);
+        log.BadHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)));
         return nullptr;
-      }
       case HandleState::Live:
         break;
     }
-    Arg("<" + node->name + ">");
+    log.Node(node->name);
     return node;
   }
   Node* ArgLight(tsxSOBJ* h) {
@@ -159,72 +148,46 @@ class Host {
     return node;
   }
 
-  // Closes the argument list; true when this call is to fail.
+  // Ends the arguments; true when this call is to fail.
   bool Fails() {
-    CallRecord& rec = Current();
-    rec.text += ")";
-    auto it = armed_.find(rec.name);
+    if (armed_.empty()) return false;
+    auto it = armed_.find(log.Function());
     if (it == armed_.end()) return false;
     if (--it->second > 0) return false;
     armed_.erase(it);
-    rec.flags |= kFlagFailed;
+    Flag(kFlagFailed);
     return true;
   }
 
-  void Result(const std::string& text) { Current().text += " = " + text; }
+  kvhost::CallLog& Result() { return log.Result(); }
   void ResultHandle(const Node* node) {
-    Result(node ? "<" + node->name + ">" : "<null>");
+    if (node != nullptr) {
+      log.Result().Node(node->name);
+    } else {
+      log.Result().Null();
+    }
   }
-  void Flag(unsigned f) { Current().flags |= f; }
+  void Flag(unsigned f) { log.Flag(f); }
 
   void Arm(const char* name, int nth) {
+    const int id = FunctionIdOf(name);
+    if (id < 0) return;  // no such function: nothing will ever call it
     if (nth <= 0) {
-      armed_.erase(name);
+      armed_.erase(static_cast<uint16_t>(id));
     } else {
-      armed_[name] = nth;
+      armed_[static_cast<uint16_t>(id)] = nth;
     }
   }
 
-  std::string LogText() const {
-    std::string out;
-    for (const CallRecord& r : log_) {
-      out += r.text;
-      for (const FlagName& f : kFlagNames) {
-        if (r.flags & f.bit) out += std::string(" !") + f.name;
-      }
-      out += "\n";
-    }
-    return out;
-  }
-  void ClearLog() { log_.clear(); }
   int CallCount(const char* name) const {
-    if (name == nullptr) return static_cast<int>(log_.size());
-    int n = 0;
-    for (const CallRecord& r : log_) n += r.name == name;
-    return n;
+    if (name == nullptr) return log.Total();
+    const int id = FunctionIdOf(name);
+    return id < 0 ? 0 : log.Count(static_cast<uint16_t>(id));
   }
-  int FlagCount(const char* flag) const {
-    unsigned bit = 0;
-    for (const FlagName& f : kFlagNames) {
-      if (flag != nullptr && std::strcmp(flag, f.name) == 0) bit = f.bit;
-    }
-    int n = 0;
-    for (const CallRecord& r : log_) n += (r.flags & bit) != 0;
-    return n;
-  }
-
-  static std::string ColorText(const unsigned char* c) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "[%u %u %u %u]", c[0], c[1], c[2], c[3]);
-    return buf;
-  }
+  int FlagCount(const char* flag) const { return log.FlagCount(kvhost::CallFlagNamed(flag)); }
 
  private:
-  CallRecord& Current() { return log_.back(); }
-
-  std::vector<CallRecord> log_;
-  std::map<std::string, int> armed_;
-  int args_ = 0;
+  std::map<uint16_t, int> armed_;
 };
 
 Host& H() {
@@ -276,7 +239,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 // exports each under its host API name.
 #define KVHOST_DEFINE_STUB(tier, name, type)         \
   TSXAPI int kvStub_##name() {                       \
-    H().Begin(#name);                                \
+    H().Begin(kId_##name);                              \
     CallFails(H());                                  \
     return 0;                                        \
   }
@@ -293,7 +256,7 @@ TSXAPI void tsxGetTsVersionNbrs(int16_t* version, int16_t* revision) {
   const DWORD n = GetEnvironmentVariableA(KVHOST_ENV_VERSION, text, sizeof text);
   const bool set = n > 0 && n < sizeof text;
   Host& h = H();
-  h.Begin("tsxGetTsVersionNbrs");
+  h.Begin(kId_tsxGetTsVersionNbrs);
   h.ArgOut(version);
   h.ArgOut(revision);
   const bool raise = set && std::strcmp(text, "raise") == 0;
@@ -303,7 +266,7 @@ TSXAPI void tsxGetTsVersionNbrs(int16_t* version, int16_t* revision) {
     return;
   }
   if (set && std::strcmp(text, "none") == 0) {
-    h.Result("nothing");
+    h.Result().Word("nothing");
     return;
   }
   long value = 320;
@@ -316,22 +279,20 @@ TSXAPI void tsxGetTsVersionNbrs(int16_t* version, int16_t* revision) {
   const int16_t v16 = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
   if (version != nullptr) *version = v16;
   if (revision != nullptr) *revision = 0;
-  h.Result(std::to_string(v16));
+  h.Result().Int(v16);
 }
 
 TSXAPI void* tsxGetMainViewHwnd() {
   Host& h = H();
-  h.Begin("tsxGetMainViewHwnd");
+  h.Begin(kId_tsxGetMainViewHwnd);
   if (CallFails(h)) return nullptr;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "0x%08lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h.mainView)));
-  h.Result(buf);
+  h.Result().Hex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h.mainView)));
   return h.mainView;
 }
 
 TSXAPI tsxSOBJ* tsxSceneGetFirstNode() {
   Host& h = H();
-  h.Begin("tsxSceneGetFirstNode");
+  h.Begin(kId_tsxSceneGetFirstNode);
   if (CallFails(h)) return nullptr;
   Node* n = h.scene.FirstTopLevel();
   h.ResultHandle(n);
@@ -340,23 +301,23 @@ TSXAPI tsxSOBJ* tsxSceneGetFirstNode() {
 
 TSXAPI void tsxSceneDraw() {
   Host& h = H();
-  h.Begin("tsxSceneDraw");
+  h.Begin(kId_tsxSceneDraw);
   CallFails(h);
 }
 
 TSXAPI int tsxSobjGetType(tsxSOBJ* obj) {
   Host& h = H();
-  h.Begin("tsxSobjGetType");
+  h.Begin(kId_tsxSobjGetType);
   Node* n = h.ArgHandle(obj);
   if (CallFails(h)) return 0;
   const int type = n ? n->type : 0;
-  h.Result(std::to_string(type));
+  h.Result().Int(type);
   return type;
 }
 
 TSXAPI void tsxSobjDelete(tsxSOBJ* obj) {
   Host& h = H();
-  h.Begin("tsxSobjDelete");
+  h.Begin(kId_tsxSobjDelete);
   Node* n = h.ArgHandle(obj);
   if (CallFails(h)) return;
   if (n) h.scene.Delete(n);
@@ -364,7 +325,7 @@ TSXAPI void tsxSobjDelete(tsxSOBJ* obj) {
 
 TSXAPI tsxSOBJ* tsxGNodeGetFirstChild(tsxSOBJ* node) {
   Host& h = H();
-  h.Begin("tsxGNodeGetFirstChild");
+  h.Begin(kId_tsxGNodeGetFirstChild);
   Node* n = h.ArgHandle(node);
   if (CallFails(h)) return nullptr;
   Node* c = n ? Scene::FirstChild(n) : nullptr;
@@ -374,7 +335,7 @@ TSXAPI tsxSOBJ* tsxGNodeGetFirstChild(tsxSOBJ* node) {
 
 TSXAPI tsxSOBJ* tsxGNodeGetNext(tsxSOBJ* node) {
   Host& h = H();
-  h.Begin("tsxGNodeGetNext");
+  h.Begin(kId_tsxGNodeGetNext);
   Node* n = h.ArgHandle(node);
   if (CallFails(h)) return nullptr;
   Node* s = n ? Scene::Next(n) : nullptr;
@@ -386,7 +347,7 @@ TSXAPI tsxSOBJ* tsxGNodeGetNext(tsxSOBJ* node) {
 // buffer must hold size + 1 bytes. The host keeps names whole.
 TSXAPI void tsxGNodeGetName(tsxSOBJ* node, char* buffer, int size) {
   Host& h = H();
-  h.Begin("tsxGNodeGetName");
+  h.Begin(kId_tsxGNodeGetName);
   Node* n = h.ArgHandle(node);
   h.ArgOut(buffer);
   h.ArgInt(size);
@@ -396,12 +357,12 @@ TSXAPI void tsxGNodeGetName(tsxSOBJ* node, char* buffer, int size) {
   const size_t len = std::min(name.size(), static_cast<size_t>(size > 0 ? size : 0));
   std::memcpy(buffer, name.data(), len);
   buffer[len] = '\0';
-  h.Result("\"" + name.substr(0, len) + "\"");
+  h.Result().Text(name.substr(0, len));
 }
 
 TSXAPI void tsxGNodeSetName(tsxSOBJ* node, const char* name) {
   Host& h = H();
-  h.Begin("tsxGNodeSetName");
+  h.Begin(kId_tsxGNodeSetName);
   Node* n = h.ArgHandle(node);
   h.ArgString(name);
   if (CallFails(h)) return;
@@ -413,7 +374,7 @@ TSXAPI void tsxGNodeSetName(tsxSOBJ* node, const char* name) {
 // others are treated the same.
 TSXAPI void tsxGNodeRotate(tsxSOBJ* node, HostVec3f* centre, HostVec3f* axis, float angle, int frame) {
   Host& h = H();
-  h.Begin("tsxGNodeRotate");
+  h.Begin(kId_tsxGNodeRotate);
   Node* n = h.ArgHandle(node);
   h.ArgVec(centre);
   h.ArgVec(axis);
@@ -429,7 +390,7 @@ TSXAPI void tsxGNodeRotate(tsxSOBJ* node, HostVec3f* centre, HostVec3f* axis, fl
 
 TSXAPI tsxSOBJ* tsxGetCurrentSelection() {
   Host& h = H();
-  h.Begin("tsxGetCurrentSelection");
+  h.Begin(kId_tsxGetCurrentSelection);
   if (CallFails(h)) return nullptr;
   Node* n = h.scene.Current();
   h.ResultHandle(n);
@@ -440,7 +401,7 @@ TSXAPI tsxSOBJ* tsxGetCurrentSelection() {
 // mode makes it the only selected object. The redraw flag changes nothing.
 TSXAPI void tsxSelectSobj(tsxSOBJ* obj, int mode, int redraw) {
   Host& h = H();
-  h.Begin("tsxSelectSobj");
+  h.Begin(kId_tsxSelectSobj);
   Node* n = h.ArgHandle(obj);
   h.ArgInt(mode);
   h.ArgInt(redraw);
@@ -459,7 +420,7 @@ TSXAPI void tsxSelectSobj(tsxSOBJ* obj, int mode, int redraw) {
 // object. Its type carries the kind in the high byte.
 TSXAPI tsxSOBJ* tsxLightCreateInScene(int kind) {
   Host& h = H();
-  h.Begin("tsxLightCreateInScene");
+  h.Begin(kId_tsxLightCreateInScene);
   h.ArgInt(kind);
   if (CallFails(h)) return nullptr;
   const int type = ((kind & 0xFF) << 8) | KVHOST_TYPE_LIGHT;
@@ -471,18 +432,18 @@ TSXAPI tsxSOBJ* tsxLightCreateInScene(int kind) {
 
 TSXAPI void tsxLightGetColor(tsxSOBJ* light, unsigned char* color) {
   Host& h = H();
-  h.Begin("tsxLightGetColor");
+  h.Begin(kId_tsxLightGetColor);
   Node* n = h.ArgLight(light);
   h.ArgOut(color);
   if (CallFails(h)) return;
   if (!n || !color) return;
   std::memcpy(color, n->light.color, 4);
-  h.Result(Host::ColorText(color));
+  h.Result().Color(color);
 }
 
 TSXAPI void tsxLightSetColor(tsxSOBJ* light, unsigned char* color) {
   Host& h = H();
-  h.Begin("tsxLightSetColor");
+  h.Begin(kId_tsxLightSetColor);
   Node* n = h.ArgLight(light);
   h.ArgColor(color);
   if (CallFails(h)) return;
@@ -491,18 +452,18 @@ TSXAPI void tsxLightSetColor(tsxSOBJ* light, unsigned char* color) {
 
 TSXAPI float tsxLightGetIntensity(tsxSOBJ* light) {
   Host& h = H();
-  h.Begin("tsxLightGetIntensity");
+  h.Begin(kId_tsxLightGetIntensity);
   Node* n = h.ArgLight(light);
   if (CallFails(h)) return 0.0f;
   const float v = n ? n->light.intensity : 0.0f;
-  h.Result(FormatFloat(v));
+  h.Result().Float(v);
   return v;
 }
 
 // Returns the intensity the light had before.
 TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
   Host& h = H();
-  h.Begin("tsxLightSetIntensity");
+  h.Begin(kId_tsxLightSetIntensity);
   Node* n = h.ArgLight(light);
   h.ArgFloat(intensity);
   if (CallFails(h)) return 0.0f;
@@ -516,16 +477,16 @@ TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
 #define KVHOST_LIGHT_CODE(getter, setter, field)   \
   TSXAPI int getter(tsxSOBJ* light) {              \
     Host& h = H();                                 \
-    h.Begin(#getter);                              \
+    h.Begin(kId_##getter);                           \
     Node* n = h.ArgLight(light);                   \
     if (CallFails(h)) return 0;                    \
     const int v = n ? n->light.field : 0;          \
-    h.Result(std::to_string(v));                   \
+    h.Result().Int(v);                             \
     return v;                                      \
   }                                                \
   TSXAPI void setter(tsxSOBJ* light, int code) {   \
     Host& h = H();                                 \
-    h.Begin(#setter);                              \
+    h.Begin(kId_##setter);                           \
     Node* n = h.ArgLight(light);                   \
     h.ArgInt(code);                                \
     if (CallFails(h)) return;                      \
@@ -540,7 +501,7 @@ KVHOST_LIGHT_CODE(tsxLightGetShmapSharpness, tsxLightSetShmapSharpness, shadowMa
 
 TSXAPI tsxSOBJ* tsxGroupAtCurrobj(tsxSOBJ* obj) {
   Host& h = H();
-  h.Begin("tsxGroupAtCurrobj");
+  h.Begin(kId_tsxGroupAtCurrobj);
   Node* n = h.ArgHandle(obj);
   if (CallFails(h)) return nullptr;
   Node* g = n ? h.scene.GroupAt(n) : nullptr;
@@ -550,7 +511,7 @@ TSXAPI tsxSOBJ* tsxGroupAtCurrobj(tsxSOBJ* obj) {
 
 TSXAPI void tsxSobjTreeCreateScript(tsxSOBJ* obj) {
   Host& h = H();
-  h.Begin("tsxSobjTreeCreateScript");
+  h.Begin(kId_tsxSobjTreeCreateScript);
   Node* n = h.ArgHandle(obj);
   if (CallFails(h)) return;
   if (n) h.scene.CreateScriptTree(n);
@@ -558,7 +519,7 @@ TSXAPI void tsxSobjTreeCreateScript(tsxSOBJ* obj) {
 
 TSXAPI void tsxAnimSetActiveTime(float frame) {
   Host& h = H();
-  h.Begin("tsxAnimSetActiveTime");
+  h.Begin(kId_tsxAnimSetActiveTime);
   h.ArgFloat(frame);
   if (CallFails(h)) return;
   h.activeTime = frame;
@@ -569,7 +530,7 @@ TSXAPI void tsxAnimSetActiveTime(float frame) {
 // on a node without a script is still kept but flagged.
 TSXAPI void tsxSobjSetFrame(tsxSOBJ* obj, int code) {
   Host& h = H();
-  h.Begin("tsxSobjSetFrame");
+  h.Begin(kId_tsxSobjSetFrame);
   Node* n = h.ArgHandle(obj);
   h.ArgInt(code);
   if (CallFails(h)) return;
@@ -616,11 +577,11 @@ TSXAPI void kvHostSetMainViewHwnd(void* hwnd) { H().mainView = hwnd; }
 
 TSXAPI const char* kvHostCallLog(void) {
   static std::string snapshot;
-  snapshot = H().LogText();
+  snapshot = H().log.Text();
   return snapshot.c_str();
 }
 
-TSXAPI void kvHostClearLog(void) { H().ClearLog(); }
+TSXAPI void kvHostClearLog(void) { H().log.Clear(); }
 
 TSXAPI int kvHostCallCount(const char* name) { return H().CallCount(name); }
 

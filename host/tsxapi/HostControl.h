@@ -99,8 +99,10 @@ void KVHOST_CDECL kvHostSetMainViewHwnd(void* hwnd);
 // double quotes; floats with 9 significant digits; vectors as (x y z);
 // colours as [r g b a]. Flags: !null (a null handle or pointer where the host
 // needs one), !badhandle (a deleted or unknown handle), !failed (failed on
-// purpose, see kvHostFailCall), !noscript (a key on a node without a script).
-// The text stays valid until the next kvHostCallLog or kvHostReset.
+// purpose, see kvHostFailCall), !noscript (a key on a node without a script),
+// !notlight (a light's property asked of something else). The library keeps
+// compact records and makes this text only when it is asked for; the text
+// stays valid until the next kvHostCallLog or kvHostReset.
 const char* KVHOST_CDECL kvHostCallLog(void);
 void KVHOST_CDECL kvHostClearLog(void);
 // Calls of the named function since the last reset (all calls if name is null).
