@@ -100,14 +100,15 @@ void KVHOST_CDECL kvHostSetMainViewHwnd(void* hwnd);
 // colours as [r g b a]. Flags: !null (a null handle or pointer where the host
 // needs one), !badhandle (a deleted or unknown handle), !failed (failed on
 // purpose, see kvHostFailCall), !noscript (a key on a node without a script),
-// !notlight (a light's property asked of something else). The library keeps
+// !notlight (a light's property asked of something else). A call with a flag
+// other than !failed does nothing and returns 0. The library keeps
 // compact records and makes this text only when it is asked for; the text
 // stays valid until the next kvHostCallLog or kvHostReset.
 const char* KVHOST_CDECL kvHostCallLog(void);
 void KVHOST_CDECL kvHostClearLog(void);
 // Calls of the named function since the last reset (all calls if name is null).
 int KVHOST_CDECL kvHostCallCount(const char* name);
-// Calls that carried the flag ("null", "badhandle", "failed", "noscript").
+// Calls that carried the flag ("null", "badhandle", "notlight", "failed", "noscript").
 int KVHOST_CDECL kvHostFlagCount(const char* flag);
 
 // Makes the nth next call of the named function fail (1 = the very next); the
@@ -140,8 +141,8 @@ int KVHOST_CDECL kvHostSetLightProps(tsxSOBJ* light, const kvLightProps* props);
 int KVHOST_CDECL kvHostGetKey(tsxSOBJ* obj, int index, kvKey* key);
 float KVHOST_CDECL kvHostActiveTime(void);
 
-// The whole scene with every key as JSON (shape in the README's section on the
-// stand-in host library). The text stays valid until the next call.
+// The whole scene with every key as JSON (its shape is in docs/host.md). The
+// text stays valid until the next call.
 const char* KVHOST_CDECL kvHostSceneJson(void);
 // Writes the same text to a file; 1 on success.
 int KVHOST_CDECL kvHostWriteSceneJson(const char* path);
