@@ -16,6 +16,7 @@ Usage: tools/include-graph.py [--files] [--root DIR]
 import argparse
 import os
 import re
+import signal
 import sys
 
 # The floors, lowest first: each stands only on those before it. An entry
@@ -252,6 +253,8 @@ def check(root, show_files):
 
 
 def main():
+    # Piped into head or less, end quietly when the reader stops.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--files", action="store_true", help="also list every include, file by file")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
