@@ -212,6 +212,18 @@ void HandleDllNotification(uint32_t code) {
   }
 }
 
+void FinishProcessDetach() {
+  try {
+    UnloadTsxApi();
+    TtSXPluginHost* host = PluginHost;
+    PluginHost = nullptr;
+    delete host;
+    CloseAllForms();
+  } catch (...) {
+    // Nobody is left to tell: the system's loader only unloads.
+  }
+}
+
 void StartPluginFrame(const TPluginHooks* hooks) {
   DllProc = HandleDllNotification;
   HandleDllNotification(kNotifyCreateHost);

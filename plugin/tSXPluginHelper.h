@@ -56,6 +56,14 @@ enum : uint32_t {
 // reported and passed on to the caller.
 void HandleDllNotification(uint32_t code);
 
+// The end of the system's process detach, after HandleDllNotification
+// whatever it did. The code is about to leave the process, so what a failed
+// detach kept goes now: the host library, the host-binding object with its
+// tool windows, and every other window, window class, timer and hook of the
+// plug-in. Reports nothing (the detach's own report came before) and raises
+// nothing.
+void FinishProcessDetach();
+
 // The receiver of the system's notifications after process attach; the main
 // module installs HandleDllNotification here.
 extern void (*DllProc)(uint32_t code);

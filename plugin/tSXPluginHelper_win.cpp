@@ -95,6 +95,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   } else if (DllProc != nullptr) {
     ok = CatchAtBoundary([reason] { DllProc(reason); });
   }
+  // The system unloads the DLL whatever the detach said: a window left
+  // behind would run code that is gone at its next message.
+  if (reason == DLL_PROCESS_DETACH) FinishProcessDetach();
   // The system's loader catches it: a failed attach fails the load, the
   // other notifications go on.
   if (!ok) PassFailureOn();

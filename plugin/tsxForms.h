@@ -20,4 +20,9 @@ bool IsFormOpen(const std::string& name);
 // empties the list.
 void DestroyToolForms(TOpenFormList& forms);
 
+// Frees every form of the plug-in still open, whatever list it is in, and
+// removes the plug-in's window classes, timers and hooks: nothing that could
+// still call the plug-in's code stays in the process.
+void CloseAllForms();
+
 #endif

@@ -21,3 +21,5 @@ void DestroyToolForms(TOpenFormList& forms) {
   }
   forms.clear();
 }
+
+void CloseAllForms() { CloseToolkit(); }

@@ -144,6 +144,13 @@ class TScreen {
 
 TScreen& Screen();
 
+// Frees every form still open, newest first (each runs its OnDestroy), and
+// unregisters the toolkit's window classes, so that no window, class, timer
+// or hook of this module is left in the process. For a module that is about
+// to leave the process, whatever failed before; the toolkit can be used
+// again afterwards.
+void CloseToolkit();
+
 // The framework's standard report of an error that reached an event
 // handler: a message box with the error's message. Tests may replace it.
 void ShowException(const std::string& message);

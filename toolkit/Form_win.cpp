@@ -71,6 +71,13 @@ TScreen& Screen() {
   return screen;
 }
 
+void CloseToolkit() {
+  TScreen& screen = Screen();
+  // A form's OnDestroy may free another form; take them one at a time.
+  while (screen.FormCount() > 0) screen.Forms(screen.FormCount() - 1)->Free();
+  UnregisterToolkitClasses();
+}
+
 void ShowException(const std::string& message) {
   try {
     MessageDlg(message, TMsgDlgType::mtError, mbOK);

@@ -19,9 +19,11 @@ namespace {
 // would point into the unloaded image), so they go with the module.
 struct ClassRegistry {
   std::vector<std::string> names;
-  ~ClassRegistry() {
+  void UnregisterAll() {
     for (const std::string& n : names) UnregisterClassA(n.c_str(), ToolkitInstance());
+    names.clear();
   }
+  ~ClassRegistry() { UnregisterAll(); }
 };
 ClassRegistry& Classes() {
   static ClassRegistry registry;
@@ -61,6 +63,8 @@ void RegisterToolkitClass(const char* className, WNDPROC proc, UINT style) {
   }
   reg.names.push_back(className);
 }
+
+void UnregisterToolkitClasses() { Classes().UnregisterAll(); }
 
 COLORREF ColorRef(TColor color) {
   if (color == kColorDefault) return GetSysColor(COLOR_BTNFACE);

@@ -19,6 +19,9 @@ HINSTANCE ToolkitInstance();
 // Registers one of our window classes once per module; its procedure finds
 // the object in GWLP_USERDATA (set from CREATESTRUCT at WM_NCCREATE).
 void RegisterToolkitClass(const char* className, WNDPROC proc, UINT style = CS_DBLCLKS);
+// Unregisters every class RegisterToolkitClass registered; a class that
+// still has windows stays.
+void UnregisterToolkitClasses();
 
 // Stores `object` in the window at WM_NCCREATE and returns it for any later
 // message (null before).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <string>
@@ -16,9 +17,12 @@
 #include "host/hostapp/DialogWatch.h"
 #include "host/hostapp/ImportWatch.h"
 #include "host/hostapp/PluginCall.h"
+#include "host/tsxapi/HostControl.h"
 #include "plugin/PluginFailure.h"
 #include "plugin/tsxApiList.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/SettingsKey_win.h"
+#include "tests/support/WinTestSupport_win.h"
 
 namespace {
 
@@ -528,11 +532,16 @@ TEST_F(FrameDll, NotificationFailuresAreReportedAndPassedOn) {
     EXPECT_TRUE(plugin.State().hostExists);
   }
 
-  // Process detach: the hook's failure keeps the library and the object.
+  // Process detach: the hook's failure is reported; the system unloads the
+  // DLL all the same, so the frame lets go of the library and the object
+  // before it goes.
   SetEnv("KV_TEST_FAIL", "detach");
   plugin.Unload();
   EXPECT_EQ(OneReport(), FormB("Tester", "while detaching the process.", "ETestHookFailure", "hook detach failed on purpose"));
-  EXPECT_NE(GetModuleHandleA("tsxapi.dll"), nullptr) << "the host library stays loaded";
+  EXPECT_EQ(GetModuleHandleA("tsxapi.dll"), nullptr) << "the host library is released";
+  char atExit[128] = {};
+  GetEnvironmentVariableA("KV_TEST_AT_EXIT", atExit, sizeof atExit);
+  EXPECT_STREQ(atExit, "host=gone library=none");
 }
 
 TEST_F(FrameDll, ProcessDetachOnlyCompletesWhenItsHookDoes) {
@@ -595,6 +604,76 @@ TEST_F(FrameDll, EveryExportLeavesTheControlWordSet) {
   }
   OneReport();
   LoadControlWord(0x037F);
+}
+
+// Duz.tsx's main window, among this thread's top-level windows.
+HWND FindMainWindow() {
+  return wintest::FindThreadWindow(GetCurrentThreadId(), [](HWND h) {
+    return wintest::ClassOf(h) == "KelvaneForm" && wintest::TextOf(h) == "Kelvane";
+  });
+}
+
+// Tells the host library the plug-in holds now which window is its main view.
+void SetHostMainView(HWND view) {
+  auto set = reinterpret_cast<decltype(&kvHostSetMainViewHwnd)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("tsxapi.dll"), "kvHostSetMainViewHwnd")));
+  ASSERT_NE(set, nullptr);
+  set(view);
+}
+
+// The registry refuses the save at unload while the main window exists: the
+// report still comes, and nothing of the plug-in outlives the DLL: no window
+// whose procedure is gone, no class that stops the next load. Once with the
+// host's view alive at the unload, once with the view (and so the owned main
+// window) destroyed before it.
+TEST_F(FrameDll, RefusedSaveAtUnloadLeavesNoWindowBehind) {
+  struct KeyGone {
+    KeyGone() { settingskey::Delete(); }
+    ~KeyGone() { settingskey::Delete(); }
+  } keyGone;
+  ASSERT_TRUE(settingskey::MakeReadOnly());
+  for (bool viewGoesFirst : {false, true}) {
+    SCOPED_TRACE(viewGoesFirst ? "view destroyed before the unload" : "view alive at the unload");
+    auto view = std::make_unique<wintest::MainView>();
+    ASSERT_TRUE(plugin.Load(DuzPath()));
+    unsigned char block[100];
+    ASSERT_EQ(Call(plugin.getData, static_cast<void*>(block), 0).result, 0);
+    SetHostMainView(view->Handle());
+    Outcome click = Call(plugin.leftClick);
+    ASSERT_FALSE(click.passedOn) << click.failure.message;
+    HWND window = FindMainWindow();
+    ASSERT_NE(window, nullptr);
+    if (viewGoesFirst) view.reset();
+
+    plugin.Unload();
+    EXPECT_EQ(OneReport(), FormB("Duz", "while detaching the process.", "ERegistryException",
+                                 "Failed to set data for 'WinPosAA'"));
+    EXPECT_EQ(GetModuleHandleA("Duz.tsx"), nullptr) << "the system unloads the DLL all the same";
+    EXPECT_FALSE(IsWindow(window));
+    // What a user's next move would send; a window left behind would run
+    // code that is gone.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(10, 10), SMTO_ABORTIFHUNG, 2000, &answer);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    wintest::Pump();
+    EXPECT_EQ(FindMainWindow(), nullptr);
+    EXPECT_EQ(GetModuleHandleA("tsxapi.dll"), nullptr) << "the host library is released";
+  }
+
+  // Loaded again in the same process, the plug-in makes its window anew.
+  settingskey::AllowEverything();
+  wintest::MainView view;
+  ASSERT_TRUE(plugin.Load(DuzPath()));
+  unsigned char block[100];
+  ASSERT_EQ(Call(plugin.getData, static_cast<void*>(block), 0).result, 0);
+  SetHostMainView(view.Handle());
+  Outcome click = Call(plugin.leftClick);
+  EXPECT_FALSE(click.passedOn) << click.failure.message;
+  HWND window = FindMainWindow();
+  EXPECT_NE(window, nullptr);
+  plugin.Unload();
+  ExpectNoReport();
+  EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace

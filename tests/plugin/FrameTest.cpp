@@ -15,11 +15,13 @@
 // Forms belong to the Windows toolkit; here the clean-up only records what
 // it was given.
 std::vector<std::string> destroyedFormNames;
+int formClosings = 0;
 bool IsFormOpen(const std::string&) { return true; }
 void DestroyToolForms(TOpenFormList& forms) {
   for (const auto& entry : forms) destroyedFormNames.push_back(entry.first);
   forms.clear();
 }
+void CloseAllForms() { ++formClosings; }
 
 namespace {
 
@@ -46,6 +48,7 @@ class Frame : public ::testing::Test {
   void SetUp() override {
     reports.clear();
     destroyedFormNames.clear();
+    formClosings = 0;
     releases = 0;
     detachFails = false;
     ShowFailureReport = RecordReport;
@@ -86,6 +89,34 @@ TEST_F(Frame, ProcessDetachDestroysTheObjectOnlyAfterItsHookAndTheRelease) {
   EXPECT_EQ(releases, 1);
   EXPECT_EQ(destroyedFormNames, (std::vector<std::string>{"fMain", "fMain"}));
   EXPECT_EQ(reports.size(), 1u);
+}
+
+// The system unloads the DLL after the detach whatever it said: what a
+// failed detach kept goes then, with no second report.
+TEST_F(Frame, FinishedProcessDetachLeavesNothingWhateverTheDetachDid) {
+  static int form;
+  for (bool detachFailed : {true, false}) {
+    SCOPED_TRACE(detachFailed ? "after a failed detach" : "after a detach that completed");
+    if (PluginHost == nullptr) HandleDllNotification(kNotifyCreateHost);
+    PluginHost->OpenForms->push_back({"fMain", reinterpret_cast<TForm*>(&form)});
+    PluginHost->OnProcessDetach = Detach;
+    TsxApiLibrary = reinterpret_cast<TsxLibrary>(&form);
+    destroyedFormNames.clear();
+    formClosings = releases = 0;
+    reports.clear();
+    detachFails = detachFailed;
+    try {
+      HandleDllNotification(kNotifyProcessDetach);
+    } catch (const Exception&) {
+    }
+    FinishProcessDetach();
+    EXPECT_EQ(PluginHost, nullptr);
+    EXPECT_EQ(TsxApiLibrary, nullptr);
+    EXPECT_EQ(releases, 1) << "released once";
+    EXPECT_EQ(destroyedFormNames, std::vector<std::string>{"fMain"});
+    EXPECT_EQ(formClosings, 1) << "every other form, class, timer and hook";
+    EXPECT_EQ(reports.size(), detachFailed ? 1u : 0u);
+  }
 }
 
 TEST_F(Frame, DataQueryWritesNoMoreThanTheBlock) {

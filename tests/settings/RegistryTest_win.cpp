@@ -4,20 +4,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <aclapi.h>
-
 #include <atomic>
 #include <thread>
 
 #include "settings/IniFile.h"
 #include "tests/settings/IniCases.h"
+#include "tests/support/SettingsKey_win.h"
 
 using namespace ini_cases;
 
 namespace {
 
-const char kVendorPath[] = "SOFTWARE\\Vandrel";
-const char kKeyPath[] = "SOFTWARE\\Vandrel\\Kelvane";
+using settingskey::kKeyPath;
+using settingskey::kVendorPath;
 
 bool KeyExists(const char* path) {
   HKEY key;
@@ -26,31 +25,13 @@ bool KeyExists(const char* path) {
   return true;
 }
 
-// Gives everyone full access to the key again, so that it can be deleted
-// after a test that made it read-only.
-void AllowEverything(const char* path) {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return;
-  SECURITY_DESCRIPTOR sd;
-  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
-  SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE);  // null DACL: all access
-  RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd);
-  RegCloseKey(key);
-}
-
-void DeleteSettingsKey() {
-  AllowEverything(kKeyPath);
-  RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
-  RegDeleteKeyA(HKEY_CURRENT_USER, kVendorPath);
-}
-
 class RealKey : public ::testing::Test {
  protected:
   void SetUp() override {
-    DeleteSettingsKey();
+    settingskey::Delete();
     ASSERT_FALSE(KeyExists(kVendorPath));
   }
-  void TearDown() override { DeleteSettingsKey(); }
+  void TearDown() override { settingskey::Delete(); }
 
   static void Put(const std::string& name, const TRegValue& value) {
     HKEY key;
@@ -112,7 +93,7 @@ TEST_F(RealKey, NoKeyAtAll) {
 TEST_F(RealKey, LoadCases) {
   for (const LoadCase& c : LoadCases()) {
     SCOPED_TRACE(c.what);
-    DeleteSettingsKey();
+    settingskey::Delete();
     PutAll(KeyFor(c));
     TIni ini;
     FieldTexts defaults = Fields(ini);
@@ -129,7 +110,7 @@ TEST_F(RealKey, RoundTripOfEveryFieldWithItsKindAndSize) {
   original.NorthInScene = "";        // a REG_SZ with no data
   original.TimeZone = -12;
   original.MiscA = true;
-  DeleteSettingsKey();
+  settingskey::Delete();
   original.Save();
 
   FieldTexts fields = Fields(original);
@@ -201,24 +182,7 @@ TEST_F(RealKey, DefaultPathFollowsTheCurrentDirectory) {
 // value, and says which one.
 TEST_F(RealKey, FailedWriteOnAReadOnlyKey) {
   Put("WinPosAA", Dword(77));
-  HKEY key;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, WRITE_DAC, &key), ERROR_SUCCESS);
-  EXPLICIT_ACCESSA readOnly = {};
-  readOnly.grfAccessPermissions = KEY_READ;
-  readOnly.grfAccessMode = SET_ACCESS;
-  readOnly.grfInheritance = NO_INHERITANCE;
-  readOnly.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-  readOnly.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-  readOnly.Trustee.ptstrName = const_cast<char*>("EVERYONE");
-  PACL acl = nullptr;
-  ASSERT_EQ(SetEntriesInAclA(1, &readOnly, nullptr, &acl), ERROR_SUCCESS);
-  SECURITY_DESCRIPTOR sd;
-  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
-  SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE);
-  SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
-  ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
-  RegCloseKey(key);
-  LocalFree(acl);
+  ASSERT_TRUE(settingskey::MakeReadOnly());
 
   TIni ini;
   ini.WinPosAA = 5;
