@@ -34,9 +34,14 @@ void SunProcessAttach() {
   Ini->Load();
 }
 
-// A failed save leaves the store in place, with what it held.
+// A window still open at unload holds entries that its closing would have
+// stored; nobody can answer a message now, so a frame count that does not
+// convert keeps the stored one. A window that went with the host's view has
+// nothing left to store. A failed save leaves the store in place, with what
+// it held.
 void SunProcessDetach() {
   if (Ini == nullptr) return;
+  if (MainForm != nullptr && MainForm->Handle() != nullptr) MainForm->StoreToIni(TfMain::TBadNumber::KeepStored);
   Ini->Save();
   delete Ini;
   Ini = nullptr;

@@ -83,9 +83,13 @@ class TfMain : public TtsxForm, public sun::TSunTiming<TfMain> {
   void Panel9Click(TObject* sender);
   // Client height = the four sections' heights.
   void HeightUpdate();
-  // The window's values into the settings store. Raises EConvertError at the
-  // frame count when it is no whole number; what comes before it is stored.
-  void StoreToIni();
+  // What StoreToIni does with a frame count that is no whole number.
+  enum class TBadNumber {
+    Raise,      // EConvertError at the frame count; what comes before it is stored
+    KeepStored  // the store keeps its frame count; every other value is stored
+  };
+  // The window's values into the settings store.
+  void StoreToIni(TBadNumber badNumber = TBadNumber::Raise);
 
   void GetLightPropClick(TObject* sender);
   void GetLight2PropClick(TObject* sender);

@@ -173,7 +173,7 @@ void TfMain::FormDestroy(TObject*) {
   Light = nullptr;
 }
 
-void TfMain::StoreToIni() {
+void TfMain::StoreToIni(TBadNumber badNumber) {
   TIni& ini = *Ini;
   ini.LocalSolarTime = chkLST->Checked();
   ini.StartMonthIdx = BMonth->ItemIndex();
@@ -196,7 +196,12 @@ void TfMain::StoreToIni() {
   ini.StartHour = BHour->Text();
   ini.EndHour = EHour->Text();
   ini.UseStopDate = Echeck1->Checked();
-  ini.FrameCount = StrToInt(Eframes->Text());
+  if (badNumber == TBadNumber::Raise) {
+    ini.FrameCount = StrToInt(Eframes->Text());
+  } else {
+    int32_t frames = 0;
+    if (TryStrToInt(Eframes->Text(), frames)) ini.FrameCount = frames;
+  }
   ini.FrameStep = AniStep1->Text();
   ini.MiscA = ClearLights->Checked();
   ini.MiscB = CreateLight2->Checked();

@@ -326,18 +326,50 @@ TEST_F(ToolWiring, ClosedWindowReachesTheRegistryOnlyAtUnload) {
   EXPECT_EQ(TextOf(H(again.LocTimeZoneC)), "-5");
 }
 
-TEST_F(ToolWiring, ValuesTypedIntoAWindowStillOpenAtUnloadAreNotWritten) {
-  Load();
-  TfMain& f = Open();
-  Type(f.LocLat, "1,00");
-  SendMessageA(H(&f), WM_CLOSE, 0, 0);
-  Pump();
-  Open();
-  Type(f.LocLat, "2,00");
-  Type(f.LocNorth, "45");
-  Unload();
-  EXPECT_EQ(GetString("Longitude"), "1,00");
-  EXPECT_EQ(GetString("NorthInScene"), "0");
+// A window still open when the host unloads the plug-in: its entries are
+// stored as its closing would store them, but a frame count that does not
+// convert keeps the stored one, with no message (nobody can answer one at
+// unload). A window that went with the host's view leaves the store as its
+// last closing left it.
+TEST_F(ToolWiring, EntriesOfAWindowStillOpenAtUnloadAreStored) {
+  struct Case {
+    const char* what;
+    const char* frames;  // typed after the window was closed once with 5
+    bool viewDestroyed;
+    const char* latitude, *frameCount, *frameStep, *reflection;  // then in the registry
+  } cases[] = {
+      {"open window", "7", false, "2,00", "7", "4", "1"},
+      {"frame count that does not convert", "2,5", false, "2,00", "5", "4", "1"},
+      {"window gone with the view", "7", true, "1,00", "5", "1", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    wintest::MainView caseView;
+    Host().SetMainViewHwnd(caseView.Handle());
+    Load();
+    TfMain& f = Open();
+    Press(f.ECheck2);
+    Type(f.LocLat, "1,00");
+    Type(f.Eframes, "5");
+    SendMessageA(H(&f), WM_CLOSE, 0, 0);
+    Pump();
+    Open();
+    Type(f.LocLat, "2,00");
+    Type(f.Eframes, c.frames);
+    Type(f.AniStep1, "4");
+    Press(f.CreateReflection);
+    if (c.viewDestroyed) DestroyWindow(caseView.Handle());
+    {
+      MessageBoxAnswerer boxes;
+      Unload();
+      EXPECT_EQ(boxes.Stop(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(GetString("Longitude"), c.latitude) << "the latitude box goes under Longitude";
+    EXPECT_EQ(GetDword("FrameCount"), c.frameCount);
+    EXPECT_EQ(GetString("FrameStep"), c.frameStep) << "stored after the frame count";
+    EXPECT_EQ(GetDword("MiscC"), c.reflection);
+  }
 }
 
 // A store the registry refuses at unload: the report names the detach, and
