@@ -6,69 +6,6 @@ TIni* Ini = nullptr;
 
 namespace {
 
-enum class TIniKind { Integer, Boolean, String };
-
-// One registry value: its name, its kind, the field it fills. The defaults
-// are the fields' initialisers in the class. The table is in the order Save
-// writes; Load reads the same order except that the fields marked readLast
-// come at the very end (in table order), as stored settings have always been
-// read.
-struct TIniField {
-  const char* name;
-  TIniKind kind;
-  int TIni::*integer;
-  bool TIni::*boolean;
-  std::string TIni::*text;
-  bool readLast;
-};
-
-constexpr TIniField Int(const char* name, int TIni::*member) {
-  return {name, TIniKind::Integer, member, nullptr, nullptr, false};
-}
-constexpr TIniField Bool(const char* name, bool TIni::*member, bool readLast = false) {
-  return {name, TIniKind::Boolean, nullptr, member, nullptr, readLast};
-}
-constexpr TIniField Str(const char* name, std::string TIni::*member, bool readLast = false) {
-  return {name, TIniKind::String, nullptr, nullptr, member, readLast};
-}
-
-constexpr bool kReadLast = true;
-
-const TIniField kFields[] = {
-    Int("WinPosAA", &TIni::WinPosAA),
-    Int("WinPosAB", &TIni::WinPosAB),
-    Int("WinPosBA", &TIni::WinPosBA),
-    Int("WinPosBB", &TIni::WinPosBB),
-    Bool("SetOpnB", &TIni::SetOpnB),
-    Bool("SetOpnC", &TIni::SetOpnC),
-    Bool("SetOpnD", &TIni::SetOpnD),
-    Bool("SetOpnE", &TIni::SetOpnE),
-    Str("Longitude", &TIni::Longitude),
-    Str("Latitude", &TIni::Latitude),
-    Str("NorthInScene", &TIni::NorthInScene),
-    Bool("NnS", &TIni::NnS),
-    Bool("EnW", &TIni::EnW),
-    Int("TimeZone", &TIni::TimeZone),
-    Bool("LocalSolarTime", &TIni::LocalSolarTime, kReadLast),
-    Int("StartMonthIdx", &TIni::StartMonthIdx),
-    Int("StartDayIdx", &TIni::StartDayIdx),
-    Str("StartHour", &TIni::StartHour),
-    Int("EndMonthIdx", &TIni::EndMonthIdx),
-    Int("EndDayIdx", &TIni::EndDayIdx),
-    Str("EndHour", &TIni::EndHour),
-    Bool("UseStopDate", &TIni::UseStopDate),
-    Int("FrameCount", &TIni::FrameCount),
-    Str("FrameStep", &TIni::FrameStep),
-    Int("FrameStepUnit", &TIni::FrameStepUnit),
-    Str("Path", &TIni::Path),
-    Str("PathLoc", &TIni::PathLoc, kReadLast),
-    Bool("MiscA", &TIni::MiscA),
-    Bool("MiscB", &TIni::MiscB),
-    Bool("MiscC", &TIni::MiscC),
-    Bool("MiscD", &TIni::MiscD),
-};
-static_assert(sizeof kFields / sizeof kFields[0] == 31, "one entry per registry value");
-
 // Closes the key on every way out of Load and Save.
 class TOpenKey {
  public:
@@ -106,7 +43,7 @@ bool ReadString(TRegistry& registry, const char* name, std::string& out) {
   return true;
 }
 
-bool ReadField(TRegistry& registry, TIni& ini, const TIniField& field) {
+bool ReadField(TRegistry& registry, TIniValues& ini, const TIniField& field) {
   switch (field.kind) {
     case TIniKind::Integer:
       return ReadInteger(registry, field.name, ini.*field.integer);
@@ -128,7 +65,7 @@ std::string DwordData(std::uint32_t number) {
   return data;
 }
 
-bool WriteField(TRegistry& registry, const TIni& ini, const TIniField& field) {
+bool WriteField(TRegistry& registry, const TIniValues& ini, const TIniField& field) {
   switch (field.kind) {
     case TIniKind::Integer:
       return registry.WriteValue(field.name, kRegDword,
@@ -148,21 +85,20 @@ TIni::TIni(TRegistry& registry) : registry_(&registry) { SetDefaultPaths(); }
 
 TIni::~TIni() = default;
 
-void TIni::SetDefaultPaths() {
-  Path = registry_->CurrentDirectory();
+void SetPathsForFolder(TIniValues& values, const std::string& directory) {
+  values.Path = directory;
   // A drive root ("C:\") already ends in its backslash.
-  if (!Path.empty() && Path.back() != '\\') Path += '\\';
-  PathLoc = Path + "Locations.txt";
+  if (!values.Path.empty() && values.Path.back() != '\\') values.Path += '\\';
+  values.PathLoc = values.Path + "Locations.txt";
 }
+
+void TIni::SetDefaultPaths() { SetPathsForFolder(*this, registry_->CurrentDirectory()); }
 
 void TIni::Load() {
   try {
     TOpenKey key(*registry_);
-    for (bool lastGroup : {false, true}) {
-      for (const TIniField& field : kFields) {
-        if (field.readLast != lastGroup) continue;
-        if (!ReadField(*registry_, *this, field)) return;
-      }
+    for (const TIniField& field : kIniFields) {
+      if (!ReadField(*registry_, *this, field)) return;
     }
   } catch (...) {
     // Reading fails silently and keeps the defaults, even when the system
@@ -172,7 +108,8 @@ void TIni::Load() {
 
 void TIni::Save() {
   TOpenKey key(*registry_);
-  for (const TIniField& field : kFields) {
+  for (int i : kIniSaveOrder) {
+    const TIniField& field = kIniFields[i];
     if (!WriteField(*registry_, *this, field)) {
       throw ERegistryException(std::string("Failed to set data for '") + field.name + "'");
     }

@@ -10,12 +10,16 @@
 #include <string>
 
 #include "core/Exception.h"
+#include "settings/IniValues.h"
 #include "settings/Registry.h"
 
 // A value that could not be written to the registry.
 KELVANE_DECLARE_EXCEPTION(ERegistryException, Exception);
 
-class TIni {
+// The store: one public field per setting, named like its registry value
+// (TIniValues, made from the list in IniFields.h), which the windows read and
+// write directly.
+class TIni : public TIniValues {
  public:
 #if defined(_WIN32)
   // Works on the current user's registry.
@@ -39,57 +43,17 @@ class TIni {
   // that cannot be written; the values after it are not written.
   void Save();
 
-  // Window positions, left and top, in pixels: main window, location window.
-  int WinPosAA = 0;
-  int WinPosAB = 0;
-  int WinPosBA = 210;
-  int WinPosBB = 0;
-  // Which of the main window's sections are expanded (there is no SetOpnA).
-  bool SetOpnB = true;
-  bool SetOpnC = true;
-  bool SetOpnD = true;
-  bool SetOpnE = true;
-  // Degrees-minutes texts. The value named Longitude holds the latitude text
-  // and Latitude the longitude text; stored settings rely on it.
-  std::string Longitude = "0";
-  std::string Latitude = "0";
-  // Direction of north in the scene, degrees, as typed.
-  std::string NorthInScene = "0";
-  bool NnS = true;  // North (false: South)
-  bool EnW = true;  // East (false: West)
-  // Whole hours east of Greenwich, -12 to 12.
-  int TimeZone = 0;
-  bool LocalSolarTime = false;
-  // List indices: month 0 = January, day 0 = the 1st.
-  int StartMonthIdx = 0;
-  int StartDayIdx = 0;
-  std::string StartHour = "12:00";
-  int EndMonthIdx = 0;
-  int EndDayIdx = 0;
-  std::string EndHour = "12:00";
-  // The end is a date (false: a number of frames).
-  bool UseStopDate = true;
-  int FrameCount = 1;
-  std::string FrameStep = "1";
-  // 0 minute, 1 hour, 2 day, 3 week, 4 month.
-  int FrameStepUnit = 1;
-  // Folder of the light template file, ending in a backslash (default: the
-  // current directory when the store was created); empty means the bare file
-  // name is used.
-  std::string Path;
-  // Full path of the current locations file (default: Path + "Locations.txt").
-  std::string PathLoc;
-  bool MiscA = true;   // Clear all lights
-  bool MiscB = true;   // Create light 2
-  bool MiscC = false;  // Create reflection light
-  bool MiscD = false;  // Change light intensity
-
  private:
   void SetDefaultPaths();
 
   std::unique_ptr<TRegistry> ownedRegistry_;
   TRegistry* registry_;
 };
+
+// Sets Path and PathLoc as they default for a store created in `directory`:
+// the folder with one backslash at its end, and the locations file in it.
+// An empty directory gives the bare file names.
+void SetPathsForFolder(TIniValues& values, const std::string& directory);
 
 // The one settings store, created and loaded when the plug-in is attached,
 // saved and destroyed when it is detached; null outside that time.

@@ -1,5 +1,6 @@
 #include "sun/PlainForm.h"
 
+#include "settings/IniValues.h"
 #include "sun/SunModel.h"
 
 namespace sun {
@@ -33,22 +34,24 @@ TPlainSunForm::TPlainSunForm(TClock clock, char decimalSeparator, const std::vec
   for (int zone = kFirstTimeZoneHours; zone <= kLastTimeZoneHours; ++zone) LocTimeZoneC->AddItem(IntToStr(zone));
   for (const char* unit : kStepUnitNames) AniStep2->AddItem(unit);
 
-  // The window's designed defaults.
-  LocLat->SetText("0");
-  LocLong->SetText("0");
-  LocNorth->SetText("0");
-  LocLatN->SetChecked(true);
-  LocLongEast->SetChecked(true);
-  LocTimeZoneC->SetItemIndex(TimeZoneIndex(0));
-  BMonth->SetItemIndex(0);
-  EMonth->SetItemIndex(0);
-  BDay->SetText("1");
-  EDay->SetText("1");
-  BHour->SetText("12:00");
-  EHour->SetText("12:00");
-  AniStep1->SetText("1");
-  AniStep2->SetItemIndex(1);
-  Echeck1->SetChecked(true);
+  // A new settings store's values, as the window shows them when it is
+  // created.
+  const TIniValues& d = IniDefaults();
+  LocLat->SetText(d.Longitude);  // the latitude text is kept under Longitude
+  LocLong->SetText(d.Latitude);
+  LocNorth->SetText(d.NorthInScene);
+  (d.NnS ? LocLatN : LocLatS)->SetChecked(true);
+  (d.EnW ? LocLongEast : LocLongWest)->SetChecked(true);
+  LocTimeZoneC->SetItemIndex(TimeZoneIndex(d.TimeZone));
+  BMonth->SetItemIndex(d.StartMonthIdx);
+  EMonth->SetItemIndex(d.EndMonthIdx);
+  BDay->SetItemIndex(d.StartDayIdx);
+  EDay->SetItemIndex(d.EndDayIdx);
+  BHour->SetText(d.StartHour);
+  EHour->SetText(d.EndHour);
+  AniStep1->SetText(d.FrameStep);
+  AniStep2->SetItemIndex(d.FrameStepUnit);
+  (d.UseStopDate ? Echeck1 : ECheck2)->SetChecked(true);
 
   auto update = [this](TPlainControl* sender) { UpdateFramesOrDate(sender); };
   for (TPlainControl* c : {EMonth.get(), EDay.get(), EHour.get(), Eframes.get(), AniStep1.get(), AniStep2.get()})

@@ -30,21 +30,34 @@ inline std::string Show(int number) { return std::to_string(number); }
 inline std::string Show(bool flag) { return flag ? "true" : "false"; }
 
 // Every field of the store by its value name.
-inline FieldTexts Fields(const TIni& ini) {
+inline FieldTexts Fields(const TIniValues& ini) {
   FieldTexts f;
-#define KELVANE_FIELD(name) f[#name] = Show(ini.name)
-  KELVANE_FIELD(WinPosAA); KELVANE_FIELD(WinPosAB); KELVANE_FIELD(WinPosBA);
-  KELVANE_FIELD(WinPosBB); KELVANE_FIELD(SetOpnB); KELVANE_FIELD(SetOpnC);
-  KELVANE_FIELD(SetOpnD); KELVANE_FIELD(SetOpnE); KELVANE_FIELD(Longitude);
-  KELVANE_FIELD(Latitude); KELVANE_FIELD(NorthInScene); KELVANE_FIELD(NnS);
-  KELVANE_FIELD(EnW); KELVANE_FIELD(TimeZone); KELVANE_FIELD(LocalSolarTime);
-  KELVANE_FIELD(StartMonthIdx); KELVANE_FIELD(StartDayIdx); KELVANE_FIELD(StartHour);
-  KELVANE_FIELD(EndMonthIdx); KELVANE_FIELD(EndDayIdx); KELVANE_FIELD(EndHour);
-  KELVANE_FIELD(UseStopDate); KELVANE_FIELD(FrameCount); KELVANE_FIELD(FrameStep);
-  KELVANE_FIELD(FrameStepUnit); KELVANE_FIELD(Path); KELVANE_FIELD(PathLoc);
-  KELVANE_FIELD(MiscA); KELVANE_FIELD(MiscB); KELVANE_FIELD(MiscC); KELVANE_FIELD(MiscD);
-#undef KELVANE_FIELD
+  for (const TIniField& field : kIniFields) {
+    switch (field.kind) {
+      case TIniKind::Integer:
+        f[field.name] = Show(ini.*field.integer);
+        break;
+      case TIniKind::Boolean:
+        f[field.name] = Show(ini.*field.boolean);
+        break;
+      case TIniKind::String:
+        f[field.name] = Show(ini.*field.text);
+        break;
+    }
+  }
   return f;
+}
+
+// The list's names in the store's two orders.
+inline std::vector<std::string> ListLoadOrder() {
+  std::vector<std::string> names;
+  for (const TIniField& field : kIniFields) names.push_back(field.name);
+  return names;
+}
+inline std::vector<std::string> ListSaveOrder() {
+  std::vector<std::string> names;
+  for (int i : kIniSaveOrder) names.push_back(kIniFields[i].name);
+  return names;
 }
 
 // The fields that differ, "name: actual (expected ...)", one per line;
@@ -59,6 +72,8 @@ inline std::string Differences(const FieldTexts& actual, const FieldTexts& expec
   return out;
 }
 
+// The stored format as users' keys hold it: these values in these two orders.
+// Settings added later come after all of them, in both orders.
 const std::vector<std::string> kSaveOrder = {
     "WinPosAA", "WinPosAB", "WinPosBA", "WinPosBB", "SetOpnB", "SetOpnC", "SetOpnD", "SetOpnE",
     "Longitude", "Latitude", "NorthInScene", "NnS", "EnW", "TimeZone", "LocalSolarTime",

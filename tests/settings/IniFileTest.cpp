@@ -15,7 +15,7 @@ TEST(IniDefaults, EveryFieldBeforeAnyLoad) {
   TMemoryRegistry registry;
   registry.currentDirectory = "C:\\Work";
   TIni ini(registry);
-  EXPECT_EQ(Fields(ini), (FieldTexts{
+  EXPECT_EQ(Differences(Fields(ini), FieldTexts{
       {"WinPosAA", "0"}, {"WinPosAB", "0"}, {"WinPosBA", "210"}, {"WinPosBB", "0"},
       {"SetOpnB", "true"}, {"SetOpnC", "true"}, {"SetOpnD", "true"}, {"SetOpnE", "true"},
       {"Longitude", "\"0\""}, {"Latitude", "\"0\""}, {"NorthInScene", "\"0\""},
@@ -25,7 +25,7 @@ TEST(IniDefaults, EveryFieldBeforeAnyLoad) {
       {"UseStopDate", "true"}, {"FrameCount", "1"}, {"FrameStep", "\"1\""},
       {"FrameStepUnit", "1"}, {"Path", "\"C:\\Work\\\""},
       {"PathLoc", "\"C:\\Work\\Locations.txt\""}, {"MiscA", "true"}, {"MiscB", "true"},
-      {"MiscC", "false"}, {"MiscD", "false"}}));
+      {"MiscC", "false"}, {"MiscD", "false"}}), "");
   // Creating the store does not touch the registry.
   EXPECT_FALSE(registry.keyExists);
   EXPECT_TRUE(registry.reads.empty());
@@ -72,7 +72,19 @@ TEST(IniLoad, ReadsInItsOwnOrder) {
   registry.values = FullKey();
   TIni ini(registry);
   ini.Load();
-  EXPECT_EQ(registry.reads, kLoadOrder);
+  EXPECT_EQ(registry.reads, ListLoadOrder());
+}
+
+// Users' keys hold the stored format; a setting added to the list goes after
+// all of its values in both orders, so that a key stored before it still
+// loads whole.
+TEST(IniList, BeginsWithTheStoredFormatInBothOrders) {
+  const std::vector<std::string> load = ListLoadOrder(), save = ListSaveOrder();
+  ASSERT_GE(load.size(), kLoadOrder.size());
+  EXPECT_EQ(std::vector<std::string>(load.begin(), load.begin() + kLoadOrder.size()), kLoadOrder);
+  EXPECT_EQ(std::vector<std::string>(save.begin(), save.begin() + kSaveOrder.size()), kSaveOrder);
+  EXPECT_EQ(std::vector<std::string>(load.begin() + kLoadOrder.size(), load.end()),
+            std::vector<std::string>(save.begin() + kSaveOrder.size(), save.end()));
 }
 
 TEST(IniLoad, Cases) {
@@ -116,7 +128,7 @@ TEST(IniSave, WritesEveryValueInItsOwnOrderAndKind) {
   ini.SetOpnB = false;
   ini.Longitude = "";
   ini.Save();
-  EXPECT_EQ(registry.writes, kSaveOrder);
+  EXPECT_EQ(registry.writes, ListSaveOrder());
   EXPECT_FALSE(registry.keyOpen);
 
   struct Expect {

@@ -114,7 +114,7 @@ TEST_F(RealKey, RoundTripOfEveryFieldWithItsKindAndSize) {
   original.Save();
 
   FieldTexts fields = Fields(original);
-  for (const std::string& name : kSaveOrder) {
+  for (const std::string& name : ListSaveOrder()) {
     TRegValue stored = Query(name);
     const std::string& shown = fields.at(name);
     if (shown.front() == '"') {
@@ -134,7 +134,7 @@ TEST_F(RealKey, RoundTripOfEveryFieldWithItsKindAndSize) {
       EXPECT_EQ(std::to_string(number), expected) << name;
     }
   }
-  EXPECT_EQ(ValueCount(), 31u);
+  EXPECT_EQ(ValueCount(), static_cast<DWORD>(kIniFieldCount));
 
   TIni copy;
   copy.Load();
