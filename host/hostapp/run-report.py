@@ -28,28 +28,16 @@ ROTATION_KEY = 2
 INTENSITY_KEY = 14
 
 
-def read_scenario(path):
-    settings = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#", 1)[0].split()
-            if len(line) == 2:
-                settings[line[0]] = line[1]
-    return settings
-
-
 def describe(s):
-    place = "%s %s %s %s, zone %s, north %s" % (
-        s.get("lat", "0"), s.get("lat-hemi", "N"), s.get("long", "0"), s.get("long-hemi", "E"),
-        s.get("zone", "0"), s.get("north", "0"))
-    if s.get("solar") == "yes":
+    place = "%s %s %s %s, zone %s, north %s" % (s["lat"], s["lat-hemi"], s["long"], s["long-hemi"], s["zone"], s["north"])
+    if s["solar"] == "yes":
         place += ", solar time"
-    start = "month %s day %s %s" % (s.get("start-month", "1"), s.get("start-day", "1"), s.get("start-hour", "12:00"))
+    start = "month %s day %s %s" % (s["start-month"], s["start-day"], s["start-hour"])
     if "frames" in s:
         span = "from %s, %s frames" % (start, s["frames"])
     else:
-        span = "from %s to month %s day %s %s" % (start, s.get("end-month"), s.get("end-day"), s.get("end-hour"))
-    return "%s; %s, step %s %s" % (place, span, s.get("step", "1"), s.get("unit", "Hour"))
+        span = "from %s to month %s day %s %s" % (start, s["end-month"], s["end-day"], s["end-hour"])
+    return "%s; %s, step %s %s" % (place, span, s["step"], s["unit"])
 
 
 def find_node(nodes, name):
@@ -88,19 +76,19 @@ def bearing_deg(scene_azimuth, north_deg):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("--scenario", required=True)
+    p.add_argument("--scenario", required=True, help="the scenario file, as the summary names it")
+    p.add_argument("--setting", action="append", default=[], metavar="NAME=VALUE",
+                   help="every setting of the run, defaults included (scenariokey prints them)")
     p.add_argument("--scene", required=True)
     p.add_argument("--sunpath", required=True)
     p.add_argument("--host", required=True)
-    p.add_argument("--intensity", type=int, choices=(0, 1), required=True)
-    p.add_argument("--light2", type=int, choices=(0, 1), required=True)
-    p.add_argument("--reflection", type=int, choices=(0, 1), required=True)
     p.add_argument("--separator", default=".", help="the decimal separator the texts were given in")
     p.add_argument("--tolerance", type=float, default=1e-5)
     a = p.parse_args()
 
-    scenario = read_scenario(a.scenario)
-    north = float(scenario.get("north", "0"))
+    scenario = dict(setting.split("=", 1) for setting in a.setting)
+    north = float(scenario["north"])
+    intensity, light2, reflection = (scenario[name] == "yes" for name in ("intensity", "light2", "reflection"))
     problems = []
     with open(a.scene, encoding="ascii") as f:
         scene = json.load(f)
@@ -159,7 +147,7 @@ def main():
                % (worst, worst_frame, a.tolerance))
 
     lights = {c["name"]: c for c in rig.get("children", []) if c.get("kind") == "light"}
-    wanted = ["SunRay"] + (["SunShade"] if a.light2 else []) + (["SunReflect"] if a.reflection else [])
+    wanted = ["SunRay"] + (["SunShade"] if light2 else []) + (["SunReflect"] if reflection else [])
     if sorted(lights) != sorted(wanted):
         problems.append("rig lights %s, expected %s" % (sorted(lights), sorted(wanted)))
     factors = [fr["intensity"] for fr in frames]
@@ -168,7 +156,7 @@ def main():
         if light is None:
             continue
         ikeys = [k for k in light["keys"] if k["code"] == INTENSITY_KEY]
-        if not a.intensity:
+        if not intensity:
             out.append("%s: intensity %g, not keyed" % (name, light["light"]["intensity"]))
             if ikeys:
                 problems.append("%s holds %d intensity keys with intensities off" % (name, len(ikeys)))

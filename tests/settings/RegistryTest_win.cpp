@@ -15,68 +15,10 @@ using namespace ini_cases;
 
 namespace {
 
+using settingskey::KeyExists;
 using settingskey::kKeyPath;
 using settingskey::kVendorPath;
-
-bool KeyExists(const char* path) {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
-
-class RealKey : public ::testing::Test {
- protected:
-  void SetUp() override {
-    settingskey::Delete();
-    ASSERT_FALSE(KeyExists(kVendorPath));
-  }
-  void TearDown() override { settingskey::Delete(); }
-
-  static void Put(const std::string& name, const TRegValue& value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    LONG rc = RegSetValueExA(key, name.c_str(), 0, value.type,
-                             reinterpret_cast<const BYTE*>(value.data.data()),
-                             static_cast<DWORD>(value.data.size()));
-    RegCloseKey(key);
-    ASSERT_EQ(rc, ERROR_SUCCESS) << name;
-  }
-  static void PutAll(const std::map<std::string, TRegValue>& values) {
-    for (const auto& v : values) Put(v.first, v.second);
-  }
-  // The value as the registry holds it; type kRegNone and "<missing>" when
-  // there is none.
-  static TRegValue Query(const std::string& name) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-      return {kRegNone, "<no key>"};
-    }
-    DWORD type = 0, size = 0;
-    TRegValue value{kRegNone, "<missing>"};
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-      std::string data(size, '\0');
-      if (RegQueryValueExA(key, name.c_str(), nullptr, &type,
-                           reinterpret_cast<BYTE*>(&data[0]), &size) == ERROR_SUCCESS) {
-        data.resize(size);
-        value = {type, data};
-      }
-    }
-    RegCloseKey(key);
-    return value;
-  }
-  static DWORD ValueCount() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
-    DWORD count = 0;
-    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
-                     nullptr, nullptr, nullptr);
-    RegCloseKey(key);
-    return count;
-  }
-};
+using settingskey::RealKey;
 
 TEST_F(RealKey, NoKeyAtAll) {
   TIni ini;

@@ -8,30 +8,35 @@
 #include "core/SysUtils.h"
 #include "sun/PlainForm.h"
 #include "sun/SunFrames.h"
+#include "tools/scenariokey/Scenario.h"
 
-const char* const kSunPathUsage =
-    "usage: sunpath [options]\n"
-    "  --lat TEXT          latitude, degrees and minutes (\"51,30\" is 51 deg 30 min); default 0\n"
-    "  --lat-hemi N|S      default N\n"
-    "  --long TEXT         longitude, degrees and minutes; default 0\n"
-    "  --long-hemi E|W     default E\n"
-    "  --zone H            time zone, whole hours east of Greenwich, -12 .. 12; default 0\n"
-    "  --north TEXT        direction of north in the scene, degrees; default 0\n"
-    "  --solar             the hours are local solar time (the zone is not used)\n"
-    "  --intensity         compute the intensity factor (else 0)\n"
-    "  --start-month M     1 .. 12; default 1\n"
-    "  --start-day TEXT    default 1 (a day past the month's end is lowered to its last day)\n"
-    "  --start-hour TEXT   hh:mm, 24 hour time; default 12:00\n"
-    "  --end-month M --end-day TEXT --end-hour TEXT\n"
-    "                      end given as a date (in the next year when before the start)\n"
-    "  --frames TEXT       end given as a number of frames\n"
-    "  --step TEXT         frame step count; default 1\n"
-    "  --unit U            Minut, Hour, Day, Week or Month; default Hour\n"
-    "  --sep C             decimal separator of the number texts\n"
-    "  --year YYYY         the year of the start instead of the clock's\n"
-    "output: frame,t,altitude,azimuth,intensity - t in days since 1 January 00:00,\n"
-    "altitude and azimuth in radians (the azimuth as handed to the rig: from south,\n"
-    "positive to the east, plus the north in the scene and pi).\n";
+std::string SunPathUsage() {
+  // The defaults are a new settings store's, as a scenario writes them.
+  const auto d = ScenarioDefault;
+  return "usage: sunpath [options]\n"
+         "  --lat TEXT          latitude, degrees and minutes (\"51,30\" is 51 deg 30 min); default " + d("lat") + "\n"
+         "  --lat-hemi N|S      default " + d("lat-hemi") + "\n"
+         "  --long TEXT         longitude, degrees and minutes; default " + d("long") + "\n"
+         "  --long-hemi E|W     default " + d("long-hemi") + "\n"
+         "  --zone H            time zone, whole hours east of Greenwich, -12 .. 12; default " + d("zone") + "\n"
+         "  --north TEXT        direction of north in the scene, degrees; default " + d("north") + "\n"
+         "  --solar             the hours are local solar time (the zone is not used)\n"
+         "  --intensity         compute the intensity factor (else 0)\n"
+         "  --start-month M     1 .. 12; default " + d("start-month") + "\n"
+         "  --start-day TEXT    default " + d("start-day") +
+         " (a day past the month's end is lowered to its last day)\n"
+         "  --start-hour TEXT   hh:mm, 24 hour time; default " + d("start-hour") + "\n"
+         "  --end-month M --end-day TEXT --end-hour TEXT\n"
+         "                      end given as a date (in the next year when before the start)\n"
+         "  --frames TEXT       end given as a number of frames\n"
+         "  --step TEXT         frame step count; default " + d("step") + "\n"
+         "  --unit U            Minut, Hour, Day, Week or Month; default " + d("unit") + "\n"
+         "  --sep C             decimal separator of the number texts\n"
+         "  --year YYYY         the year of the start instead of the clock's\n"
+         "output: frame,t,altitude,azimuth,intensity - t in days since 1 January 00:00,\n"
+         "altitude and azimuth in radians (the azimuth as handed to the rig: from south,\n"
+         "positive to the east, plus the north in the scene and pi).\n";
+}
 
 namespace {
 
@@ -79,7 +84,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
-      out << kSunPathUsage;
+      out << SunPathUsage();
       return 0;
     }
     if (a == "--solar") {
@@ -97,9 +102,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (value.count(a)) throw BadArgument(a + " given twice");
     value[a] = args[++i];
   }
-  auto get = [&value](const std::string& key, const std::string& fallback) {
+  // An option left out has the default of the scenario setting of its name.
+  auto get = [&value](const std::string& key) {
     const auto it = value.find(key);
-    return it == value.end() ? fallback : it->second;
+    return it == value.end() ? ScenarioDefault(key.substr(2)) : it->second;
   };
 
   char sep = defaultSeparator;
@@ -122,43 +128,43 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   sun::TPlainSunForm form(clock, sep);
 
-  const std::string latHemi = get("--lat-hemi", "N"), longHemi = get("--long-hemi", "E");
+  const std::string latHemi = get("--lat-hemi"), longHemi = get("--long-hemi");
   if (latHemi != "N" && latHemi != "S") throw BadArgument("--lat-hemi wants N or S, not '" + latHemi + "'");
   if (longHemi != "E" && longHemi != "W") throw BadArgument("--long-hemi wants E or W, not '" + longHemi + "'");
-  const int zone = WholeInRange("--zone", get("--zone", "0"), sun::kFirstTimeZoneHours, sun::kLastTimeZoneHours);
-  const int startMonth = WholeInRange("--start-month", get("--start-month", "1"), 1, 12);
-  const int endMonth = WholeInRange("--end-month", get("--end-month", "1"), 1, 12);
-  CheckDay("--start-day", get("--start-day", "1"));
-  CheckDay("--end-day", get("--end-day", "1"));
-  CheckHour("--start-hour", get("--start-hour", "12:00"));
-  CheckHour("--end-hour", get("--end-hour", "12:00"));
+  const int zone = WholeInRange("--zone", get("--zone"), sun::kFirstTimeZoneHours, sun::kLastTimeZoneHours);
+  const int startMonth = WholeInRange("--start-month", get("--start-month"), 1, 12);
+  const int endMonth = WholeInRange("--end-month", get("--end-month"), 1, 12);
+  CheckDay("--start-day", get("--start-day"));
+  CheckDay("--end-day", get("--end-day"));
+  CheckHour("--start-hour", get("--start-hour"));
+  CheckHour("--end-hour", get("--end-hour"));
   int unit = -1;
-  const std::string unitName = get("--unit", "Hour");
+  const std::string unitName = get("--unit");
   for (int u = 0; u < sun::kStepUnitCount; ++u)
     if (unitName == sun::kStepUnitNames[u]) unit = u;
   if (unit < 0) throw BadArgument("--unit wants Minut, Hour, Day, Week or Month, not '" + unitName + "'");
 
   // Fill the fields as the window's creation does, with its guard set.
   form.Updating = true;
-  form.LocLat->SetText(get("--lat", "0"));
+  form.LocLat->SetText(get("--lat"));
   form.LocLatN->SetChecked(latHemi == "N");
   form.LocLatS->SetChecked(latHemi == "S");
-  form.LocLong->SetText(get("--long", "0"));
+  form.LocLong->SetText(get("--long"));
   form.LocLongEast->SetChecked(longHemi == "E");
   form.LocLongWest->SetChecked(longHemi == "W");
   form.LocTimeZoneC->SetItemIndex(sun::TimeZoneIndex(zone));
-  form.LocNorth->SetText(get("--north", "0"));
+  form.LocNorth->SetText(get("--north"));
   form.chkLST->SetChecked(solar);
   form.BMonth->SetItemIndex(startMonth - 1);
-  form.BDay->SetText(get("--start-day", "1"));
-  form.BHour->SetText(get("--start-hour", "12:00"));
+  form.BDay->SetText(get("--start-day"));
+  form.BHour->SetText(get("--start-hour"));
   form.EMonth->SetItemIndex(endMonth - 1);
-  form.EDay->SetText(get("--end-day", "1"));
-  form.EHour->SetText(get("--end-hour", "12:00"));
+  form.EDay->SetText(get("--end-day"));
+  form.EHour->SetText(get("--end-hour"));
   form.Echeck1->SetChecked(byDate);
   form.ECheck2->SetChecked(!byDate);
-  form.Eframes->SetText(get("--frames", ""));
-  form.AniStep1->SetText(get("--step", "1"));
+  form.Eframes->SetText(value.count("--frames") ? value["--frames"] : "");
+  form.AniStep1->SetText(get("--step"));
   form.AniStep2->SetItemIndex(unit);
   form.ChangeLightIntensity->SetChecked(intensity);
   form.Updating = false;
@@ -167,14 +173,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   // end day when it reads the end; the notes say so once the run is sure.
   std::string notes;
   form.BMonthChange(form.BMonth.get());
-  if (form.BDay->Text() != get("--start-day", "1"))
+  if (form.BDay->Text() != get("--start-day"))
     notes += "sunpath: note: start day lowered to " + form.BDay->Text() + "\n";
   const float step = form.FrameStep();  // a step text that does not convert stops here
   if (byDate) {
     if (step == 0) throw BadArgument("a step of zero gives no frame count for an end date");
     form.CalculateFramesOrDate();
     if (form.Eframes->Text().empty()) throw BadArgument("the span and the step give no usable frame count");
-    if (form.EDay->Text() != get("--end-day", "1"))
+    if (form.EDay->Text() != get("--end-day"))
       notes += "sunpath: note: end day lowered to " + form.EDay->Text() + "\n";
   }
 

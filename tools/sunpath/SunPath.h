@@ -14,6 +14,6 @@ int SunPathMain(const std::vector<std::string>& args, std::ostream& out, std::os
                 char defaultSeparator);
 
 // The usage text of --help.
-extern const char* const kSunPathUsage;
+std::string SunPathUsage();
 
 #endif

@@ -1,0 +1,190 @@
+// The scenario reader: what it refuses, where each setting lands in the
+// store, and that what it hands on to the sun-path command describes the
+// same run.
+#include "tools/scenariokey/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/settings/IniCases.h"
+#include "tools/sunpath/SunPath.h"
+
+using ini_cases::Differences;
+using ini_cases::FieldTexts;
+using ini_cases::Fields;
+
+namespace {
+
+TEST(ScenarioRead, RefusesWithOneLineNamingTheLine) {
+  struct Row {
+    const char* text;
+    const char* error;
+  } rows[] = {
+      {"frames 3\nlattitude 46.03\n", "line 2: unknown setting 'lattitude'"},
+      {"frames 3\nlat\n", "line 2: 'lat' wants one value"},
+      {"frames 3\nlat 46.03 N\n", "line 2: 'lat' wants one value"},
+      {"frames 3\n# a comment\n\nframes 4\n", "line 4: 'frames' given twice"},
+      {"frames 3\nFrames 4\n", "line 2: unknown setting 'Frames'"},
+      {"zone 13\nframes 3", "line 1: 'zone' wants a whole number from -12 to 12, not '13'"},
+      {"zone -13\nframes 3", "line 1: 'zone' wants a whole number from -12 to 12, not '-13'"},
+      {"zone 1.5\nframes 3", "line 1: 'zone' wants a whole number from -12 to 12, not '1.5'"},
+      {"zone 0x1\nframes 3", "line 1: 'zone' wants a whole number from -12 to 12, not '0x1'"},
+      {"start-month 0\nframes 3", "line 1: 'start-month' wants a whole number from 1 to 12, not '0'"},
+      {"start-day 33\nframes 3", "line 1: 'start-day' wants a whole number from 1 to 32, not '33'"},
+      {"end-month 13", "line 1: 'end-month' wants a whole number from 1 to 12, not '13'"},
+      {"end-day 0", "line 1: 'end-day' wants a whole number from 1 to 32, not '0'"},
+      {"frames -1", "line 1: 'frames' wants a whole number from 0 to 2147483647, not '-1'"},
+      {"frames 2147483648", "line 1: 'frames' wants a whole number from 0 to 2147483647, not '2147483648'"},
+      {"frames 99999999999999999999999",
+       "line 1: 'frames' wants a whole number from 0 to 2147483647, not '99999999999999999999999'"},
+      {"frames 3\nsolar maybe", "line 2: 'solar' wants yes or no, not 'maybe'"},
+      {"frames 3\nlight2 YES", "line 2: 'light2' wants yes or no, not 'YES'"},
+      {"frames 3\nlat-hemi n", "line 2: 'lat-hemi' wants N or S, not 'n'"},
+      {"frames 3\nlong-hemi West", "line 2: 'long-hemi' wants E or W, not 'West'"},
+      {"frames 3\nunit Minute", "line 2: 'unit' wants Minut, Hour, Day, Week or Month, not 'Minute'"},
+      {"frames 3\nend-hour 13:00\n", "give the end as a date or as frames, not both"},
+      {"", "give the end: end-month/end-day/end-hour or frames"},
+      {"# nothing but a comment\n\n   \n", "give the end: end-month/end-day/end-hour or frames"},
+      {"lat 46.03\n", "give the end: end-month/end-day/end-hour or frames"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    const TScenario s = ReadScenario(r.text, '.');
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.error, r.error);
+  }
+}
+
+// Every setting given, none at its default: each lands in its own field,
+// the latitude text under Longitude and the longitude text under Latitude.
+TEST(ScenarioRead, EverySettingLandsInItsField) {
+  const TScenario s = ReadScenario(
+      "lat 33.52\nlat-hemi S\nlong 151.13\nlong-hemi W\nzone -10\nnorth 30.5\nsolar yes\n"
+      "start-month 12\nstart-day 31\nstart-hour 04:30\nframes 5\nstep 2.5\nunit Week\n"
+      "intensity yes\nlight2 no\nreflection yes\nclear-lights no\n",
+      ',');
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(Differences(Fields(s.settings), FieldTexts{
+      // Where a run opens the main window; the location window's and the
+      // sections' are a new store's.
+      {"WinPosAA", "520"}, {"WinPosAB", "110"}, {"WinPosBA", "210"}, {"WinPosBB", "0"},
+      {"SetOpnB", "true"}, {"SetOpnC", "true"}, {"SetOpnD", "true"}, {"SetOpnE", "true"},
+      {"Longitude", "\"33,52\""}, {"Latitude", "\"151,13\""}, {"NorthInScene", "\"30,5\""},
+      {"NnS", "false"}, {"EnW", "false"}, {"TimeZone", "-10"}, {"LocalSolarTime", "true"},
+      {"StartMonthIdx", "11"}, {"StartDayIdx", "30"}, {"StartHour", "\"04:30\""},
+      // The end date of a run by frames is its start.
+      {"EndMonthIdx", "11"}, {"EndDayIdx", "30"}, {"EndHour", "\"04:30\""},
+      {"UseStopDate", "false"}, {"FrameCount", "5"}, {"FrameStep", "\"2,5\""},
+      {"FrameStepUnit", "3"},
+      // The run's folder is the caller's.
+      {"Path", "\"\""}, {"PathLoc", "\"\""},
+      {"MiscA", "false"}, {"MiscB", "false"}, {"MiscC", "true"}, {"MiscD", "true"}}), "");
+}
+
+TEST(ScenarioRead, TheEndAsADateTakesTheStartsForWhatItLeavesOut) {
+  const TScenario s = ReadScenario("start-month 3\nstart-day 9\nstart-hour 06:00\nend-hour 18:00\n", '.');
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_TRUE(s.settings.UseStopDate);
+  EXPECT_EQ(s.settings.EndMonthIdx, 2);
+  EXPECT_EQ(s.settings.EndDayIdx, 8);
+  EXPECT_EQ(s.settings.EndHour, "18:00");
+  EXPECT_EQ(s.settings.FrameCount, IniDefaults().FrameCount);
+}
+
+TEST(ScenarioRead, LayoutAndTextsTheWindowJudges) {
+  // Tabs, CR LF line ends, a comment after a value, no newline at the end;
+  // texts the main window cannot read pass unchanged, for it to report.
+  const TScenario s = ReadScenario("\tlat 46.03   # degrees.minutes\r\nstep 1x\r\nstart-hour 25:99\r\nframes 0", ',');
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(s.settings.Longitude, "46,03");
+  EXPECT_EQ(s.settings.FrameStep, "1x");
+  EXPECT_EQ(s.settings.StartHour, "25:99");
+  EXPECT_EQ(s.settings.FrameCount, 0);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The shipped scenarios read, and writing a scenario's settings back as a
+// scenario gives the same store, in either decimal separator.
+TEST(ScenarioRead, ShippedScenariosReadAndWriteBackTheSame) {
+  for (const char* file : {"tools/scenarios/default.scenario", "tests/host/hostapp/by-date.scenario",
+                           "tests/host/hostapp/by-frames.scenario"}) {
+    for (char separator : {'.', ','}) {
+      SCOPED_TRACE(std::string(file) + " with '" + separator + "'");
+      const std::string text = ReadFile(std::string(KELVANE_SOURCE_DIR) + "/" + file);
+      ASSERT_FALSE(text.empty());
+      const TScenario first = ReadScenario(text, separator);
+      ASSERT_TRUE(first.ok) << first.error;
+      std::string written;
+      for (const auto& setting : ScenarioSettings(first.settings, separator))
+        written += setting.first + " " + setting.second + "\n";
+      const TScenario again = ReadScenario(written, separator);
+      ASSERT_TRUE(again.ok) << again.error << "\n" << written;
+      EXPECT_EQ(Differences(Fields(again.settings), Fields(first.settings)), "");
+    }
+  }
+}
+
+TEST(ScenarioDefaults, AreANewStoresAsAScenarioWritesThem) {
+  EXPECT_EQ(ScenarioDefault("lat"), "0");
+  EXPECT_EQ(ScenarioDefault("lat-hemi"), "N");
+  EXPECT_EQ(ScenarioDefault("start-month"), "1");
+  EXPECT_EQ(ScenarioDefault("start-day"), "1");
+  EXPECT_EQ(ScenarioDefault("start-hour"), "12:00");
+  EXPECT_EQ(ScenarioDefault("unit"), "Hour");
+  EXPECT_EQ(ScenarioDefault("clear-lights"), "yes");
+  EXPECT_EQ(ScenarioDefault("reflection"), "no");
+  EXPECT_EQ(ScenarioDefault("no-such-setting"), "");
+}
+
+std::string SunPathFrames(std::vector<std::string> args) {
+  args.insert(args.end(), {"--year", "2026"});
+  std::ostringstream out, err;
+  EXPECT_EQ(SunPathMain(args, out, err, '.'), 0) << err.str();
+  return out.str();
+}
+
+// The sun-path command takes every argument handed on to it, and they
+// describe the run the scenario describes: a scenario of nothing but its
+// end gives the frames the command gives with nothing but that end.
+TEST(ScenarioSunPath, ArgumentsDescribeTheSameRun) {
+  struct Row {
+    const char* scenario;
+    std::vector<std::string> sunPath;
+  } rows[] = {
+      {"frames 4\n", {"--frames", "4", "--sep", ","}},
+      {"end-hour 18:00\nstep 30\nunit Minut\n",
+       {"--end-hour", "18:00", "--step", "30", "--unit", "Minut", "--sep", ","}},
+      {"lat 33.52\nlat-hemi S\nlong 151.13\nlong-hemi W\nzone -10\nnorth 30.5\nsolar yes\n"
+       "start-month 12\nstart-day 31\nstart-hour 04:30\nframes 5\nstep 2.5\nunit Hour\nintensity yes\n",
+       {"--lat", "33,52", "--lat-hemi", "S", "--long", "151,13", "--long-hemi", "W", "--zone", "-10", "--north",
+        "30,5", "--solar", "--start-month", "12", "--start-day", "31", "--start-hour", "04:30", "--frames", "5",
+        "--step", "2,5", "--unit", "Hour", "--intensity", "--sep", ","}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.scenario);
+    const TScenario s = ReadScenario(r.scenario, ',');
+    ASSERT_TRUE(s.ok) << s.error;
+    EXPECT_EQ(SunPathFrames(SunPathArguments(s.settings, ',')), SunPathFrames(r.sunPath));
+  }
+}
+
+// A scenario far larger than any real one reads in one pass.
+TEST(ScenarioRead, LongTextsReadWhole) {
+  const std::string longHour(1 << 20, '9');
+  std::string text = "frames 3\n";
+  text += std::string(100000, '\n');
+  text += "start-hour " + longHour + "\n";
+  const TScenario s = ReadScenario(text, '.');
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(s.settings.StartHour, longHour);
+}
+
+}  // namespace

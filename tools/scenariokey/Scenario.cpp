@@ -1,0 +1,308 @@
+#include "tools/scenariokey/Scenario.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "core/SysUtils.h"
+#include "sun/SunModel.h"
+#include "sun/Timing.h"
+
+namespace {
+
+// How a value is written in a scenario.
+enum class TForm {
+  Text,     // as it stands
+  Decimal,  // a decimal text, written with a point
+  Whole,    // a whole number in a range
+  Choice,   // one of a list of names; the number stored is its place
+  Flag,     // one of two names, the first meaning true
+};
+
+// The setting belongs to one way of giving the end.
+enum class TEnd { Either, ByDate, ByFrames };
+
+// How the sun-path command takes the setting.
+enum class TSunPath {
+  Value,   // --name <text>
+  Switch,  // --name when true
+  None,    // the main window's own option
+};
+
+struct TSetting {
+  const char* name;
+  TForm form;
+  std::string TIniValues::*text = nullptr;
+  int TIniValues::*number = nullptr;
+  bool TIniValues::*flag = nullptr;
+  // Whole: the range a scenario gives, and what is added to it to store it
+  // (the window's lists count from 0, a scenario's months and days from 1).
+  int low = 0, high = 0, offset = 0;
+  // Choice: every name, in the order of the numbers stored. Flag: the name
+  // for true, then the one for false.
+  const char* const* names = nullptr;
+  int nameCount = 0;
+  TEnd end = TEnd::Either;
+  TSunPath sunPath = TSunPath::Value;
+};
+
+constexpr TSetting Text(const char* name, std::string TIniValues::*field, TForm form = TForm::Text) {
+  TSetting s{name, form};
+  s.text = field;
+  return s;
+}
+constexpr TSetting Decimal(const char* name, std::string TIniValues::*field) {
+  return Text(name, field, TForm::Decimal);
+}
+constexpr TSetting Whole(const char* name, int TIniValues::*field, int low, int high, int offset) {
+  TSetting s{name, TForm::Whole};
+  s.number = field;
+  s.low = low;
+  s.high = high;
+  s.offset = offset;
+  return s;
+}
+constexpr TSetting Choice(const char* name, int TIniValues::*field, const char* const* names, int count) {
+  TSetting s{name, TForm::Choice};
+  s.number = field;
+  s.names = names;
+  s.nameCount = count;
+  return s;
+}
+constexpr TSetting Flag(const char* name, bool TIniValues::*field, const char* const (&names)[2],
+                        TSunPath sunPath) {
+  TSetting s{name, TForm::Flag};
+  s.flag = field;
+  s.names = names;
+  s.nameCount = 2;
+  s.sunPath = sunPath;
+  return s;
+}
+constexpr TSetting Ending(TEnd end, TSetting s) {
+  s.end = end;
+  return s;
+}
+
+constexpr const char* kYesNo[2] = {"yes", "no"};
+constexpr const char* kNorthSouth[2] = {"N", "S"};
+constexpr const char* kEastWest[2] = {"E", "W"};
+
+// Every setting a scenario may give, in the order a scenario lists them.
+constexpr TSetting kSettings[] = {
+    // The latitude text is kept under Longitude and the longitude text under
+    // Latitude, as the main window keeps them.
+    Decimal("lat", &TIniValues::Longitude),
+    Flag("lat-hemi", &TIniValues::NnS, kNorthSouth, TSunPath::Value),
+    Decimal("long", &TIniValues::Latitude),
+    Flag("long-hemi", &TIniValues::EnW, kEastWest, TSunPath::Value),
+    Whole("zone", &TIniValues::TimeZone, sun::kFirstTimeZoneHours, sun::kLastTimeZoneHours, 0),
+    Decimal("north", &TIniValues::NorthInScene),
+    Flag("solar", &TIniValues::LocalSolarTime, kYesNo, TSunPath::Switch),
+    Whole("start-month", &TIniValues::StartMonthIdx, 1, 12, -1),
+    // The day lists hold 1 .. 32 whatever the month; the window lowers an
+    // impossible day itself.
+    Whole("start-day", &TIniValues::StartDayIdx, 1, sun::kDayListItems, -1),
+    Text("start-hour", &TIniValues::StartHour),
+    Ending(TEnd::ByDate, Whole("end-month", &TIniValues::EndMonthIdx, 1, 12, -1)),
+    Ending(TEnd::ByDate, Whole("end-day", &TIniValues::EndDayIdx, 1, sun::kDayListItems, -1)),
+    Ending(TEnd::ByDate, Text("end-hour", &TIniValues::EndHour)),
+    Ending(TEnd::ByFrames,
+           Whole("frames", &TIniValues::FrameCount, 0, std::numeric_limits<std::int32_t>::max(), 0)),
+    Decimal("step", &TIniValues::FrameStep),
+    Choice("unit", &TIniValues::FrameStepUnit, sun::kStepUnitNames, sun::kStepUnitCount),
+    Flag("intensity", &TIniValues::MiscD, kYesNo, TSunPath::Switch),
+    Flag("light2", &TIniValues::MiscB, kYesNo, TSunPath::None),
+    Flag("reflection", &TIniValues::MiscC, kYesNo, TSunPath::None),
+    Flag("clear-lights", &TIniValues::MiscA, kYesNo, TSunPath::None),
+};
+constexpr int kSettingCount = static_cast<int>(sizeof kSettings / sizeof kSettings[0]);
+
+// Where a run opens the main window; the location window opens where a new
+// store puts it.
+constexpr int kRunWindowLeft = 520;
+constexpr int kRunWindowTop = 110;
+
+const TSetting* Find(const std::string& name) {
+  for (const TSetting& s : kSettings)
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+std::string Replaced(std::string text, char from, char to) {
+  for (char& c : text)
+    if (c == from) c = to;
+  return text;
+}
+
+// "N or S", "Minut, Hour, Day, Week or Month".
+std::string Alternatives(const TSetting& s) {
+  std::string out;
+  for (int i = 0; i < s.nameCount; ++i) {
+    if (i > 0) out += i + 1 == s.nameCount ? " or " : ", ";
+    out += s.names[i];
+  }
+  return out;
+}
+
+// Stores `value` into its field; the reason when it does not fit.
+std::string Apply(const TSetting& s, const std::string& value, char decimalSeparator, TIniValues& settings) {
+  const std::string refused = "'" + std::string(s.name) + "' wants ";
+  switch (s.form) {
+    case TForm::Text:
+      settings.*s.text = value;
+      return "";
+    case TForm::Decimal:
+      settings.*s.text = Replaced(value, '.', decimalSeparator);
+      return "";
+    case TForm::Whole: {
+      std::int32_t number = 0;
+      if (!TryStrToIntDec(value, number) || number < s.low || number > s.high)
+        return refused + "a whole number from " + IntToStr(s.low) + " to " + IntToStr(s.high) + ", not '" +
+               value + "'";
+      settings.*s.number = number + s.offset;
+      return "";
+    }
+    case TForm::Choice:
+    case TForm::Flag:
+      for (int i = 0; i < s.nameCount; ++i) {
+        if (value != s.names[i]) continue;
+        if (s.form == TForm::Flag) {
+          settings.*s.flag = i == 0;
+        } else {
+          settings.*s.number = i;
+        }
+        return "";
+      }
+      return refused + Alternatives(s) + ", not '" + value + "'";
+  }
+  return "";
+}
+
+// The setting's text as the main window holds it.
+std::string WindowText(const TSetting& s, const TIniValues& settings) {
+  switch (s.form) {
+    case TForm::Text:
+    case TForm::Decimal:
+      return settings.*s.text;
+    case TForm::Whole:
+      return IntToStr(static_cast<std::int64_t>(settings.*s.number) - s.offset);
+    case TForm::Choice: {
+      const int i = settings.*s.number;
+      return i >= 0 && i < s.nameCount ? s.names[i] : IntToStr(i);
+    }
+    case TForm::Flag:
+      return s.names[settings.*s.flag ? 0 : 1];
+  }
+  return "";
+}
+
+// The setting's text as a scenario writes it.
+std::string ScenarioText(const TSetting& s, const TIniValues& settings, char decimalSeparator) {
+  const std::string text = WindowText(s, settings);
+  return s.form == TForm::Decimal ? Replaced(text, decimalSeparator, '.') : text;
+}
+
+bool InTheRun(const TSetting& s, const TIniValues& settings) {
+  return s.end == TEnd::Either || (s.end == TEnd::ByDate) == settings.UseStopDate;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The blank-separated words of a line, up to its first '#'.
+std::vector<std::string> Words(const std::string& text, size_t begin, size_t end) {
+  std::vector<std::string> words;
+  size_t i = begin;
+  while (i < end && text[i] != '#') {
+    if (IsBlank(text[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < end && text[i] != '#' && !IsBlank(text[i])) ++i;
+    words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+TScenario Refused(std::string error) {
+  TScenario result;
+  result.error = std::move(error);
+  return result;
+}
+
+}  // namespace
+
+TScenario ReadScenario(const std::string& text, char decimalSeparator) {
+  TIniValues settings = IniDefaults();
+  settings.WinPosAA = kRunWindowLeft;
+  settings.WinPosAB = kRunWindowTop;
+  bool given[kSettingCount] = {};
+  bool byDate = false, byFrames = false;
+
+  size_t lineNumber = 0;
+  for (size_t begin = 0; begin < text.size();) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    ++lineNumber;
+    const std::vector<std::string> words = Words(text, begin, end);
+    begin = end + 1;
+    if (words.empty()) continue;
+
+    const std::string where = "line " + IntToStr(static_cast<std::int64_t>(lineNumber)) + ": ";
+    const TSetting* s = Find(words[0]);
+    if (!s) return Refused(where + "unknown setting '" + words[0] + "'");
+    if (words.size() != 2) return Refused(where + "'" + s->name + "' wants one value");
+    bool& seen = given[s - kSettings];
+    if (seen) return Refused(where + "'" + s->name + "' given twice");
+    seen = true;
+    const std::string why = Apply(*s, words[1], decimalSeparator, settings);
+    if (!why.empty()) return Refused(where + why);
+    byDate = byDate || s->end == TEnd::ByDate;
+    byFrames = byFrames || s->end == TEnd::ByFrames;
+  }
+
+  if (byDate && byFrames) return Refused("give the end as a date or as frames, not both");
+  if (!byDate && !byFrames) {
+    std::string dateNames;
+    for (const TSetting& s : kSettings)
+      if (s.end == TEnd::ByDate) dateNames += (dateNames.empty() ? "" : "/") + std::string(s.name);
+    return Refused("give the end: " + dateNames + " or frames");
+  }
+  settings.UseStopDate = byDate;
+  // A part of the end date left out is the start's.
+  if (!given[Find("end-month") - kSettings]) settings.EndMonthIdx = settings.StartMonthIdx;
+  if (!given[Find("end-day") - kSettings]) settings.EndDayIdx = settings.StartDayIdx;
+  if (!given[Find("end-hour") - kSettings]) settings.EndHour = settings.StartHour;
+
+  TScenario result;
+  result.ok = true;
+  result.settings = settings;
+  return result;
+}
+
+std::vector<std::pair<std::string, std::string>> ScenarioSettings(const TIniValues& settings,
+                                                                  char decimalSeparator) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const TSetting& s : kSettings)
+    if (InTheRun(s, settings)) out.emplace_back(s.name, ScenarioText(s, settings, decimalSeparator));
+  return out;
+}
+
+std::vector<std::string> SunPathArguments(const TIniValues& settings, char decimalSeparator) {
+  std::vector<std::string> args = {"--sep", std::string(1, decimalSeparator)};
+  for (const TSetting& s : kSettings) {
+    if (!InTheRun(s, settings)) continue;
+    const std::string option = std::string("--") + s.name;
+    if (s.sunPath == TSunPath::Value) {
+      args.push_back(option);
+      args.push_back(WindowText(s, settings));
+    } else if (s.sunPath == TSunPath::Switch && settings.*s.flag) {
+      args.push_back(option);
+    }
+  }
+  return args;
+}
+
+std::string ScenarioDefault(const std::string& name) {
+  const TSetting* s = Find(name);
+  return s ? ScenarioText(*s, IniDefaults(), '.') : std::string();
+}

@@ -1,0 +1,53 @@
+// The main job's scenarios: the settings a user would have left in the main
+// window before a Go run, as a text file. One setting a line, a name and one
+// value; '#' starts a comment. The names are the sun-path command's options
+// without their dashes, then the main window's own options; a setting left
+// out keeps the store's default (tools/scenarios/default.scenario names them
+// all). Portable: the reading is a pure function, so that it can be tested
+// and fuzzed alone; the program in ScenarioKey_win.cpp puts its result into
+// the registry through the store.
+#ifndef KELVANE_TOOLS_SCENARIOKEY_SCENARIO_H
+#define KELVANE_TOOLS_SCENARIOKEY_SCENARIO_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/IniValues.h"
+
+struct TScenario {
+  // False when the text is refused; `error` then says why in one line.
+  bool ok = false;
+  std::string error;
+  // Every setting of the store as the run leaves it for the main window.
+  // Decimal texts are in the separator the scenario was read for; Path and
+  // PathLoc are empty, the run's folder being the caller's
+  // (SetPathsForFolder).
+  TIniValues settings;
+};
+
+// Reads `text`. Decimal texts (lat, long, north, step) are written with a
+// point and put into `decimalSeparator`, the one the main window reads them
+// in. Refuses, naming the line: an unknown name, a setting given twice or
+// without its one value, a choice (yes/no, N/S, E/W, the unit) that is none
+// of its choices, a whole number out of its range; and an end given both as
+// a date and as frames, or not at all. Other texts are taken as they are: one
+// the main window cannot read (a step of "1x") is the window's to report.
+TScenario ReadScenario(const std::string& text, char decimalSeparator);
+
+// Every setting of a scenario by name, as a scenario would write it
+// (decimals with a point), defaults included; the end either as a date or as
+// frames, as the settings give it.
+std::vector<std::pair<std::string, std::string>> ScenarioSettings(const TIniValues& settings,
+                                                                  char decimalSeparator);
+
+// The sun-path command's arguments for the same run: --sep, then every
+// setting that is one of its options, with its text as the main window
+// holds it.
+std::vector<std::string> SunPathArguments(const TIniValues& settings, char decimalSeparator);
+
+// A setting's default as a scenario writes it ("12:00" for start-hour);
+// empty for a name that is no setting.
+std::string ScenarioDefault(const std::string& name);
+
+#endif

@@ -1,0 +1,13 @@
+#include "tools/scenariokey/ScenarioKey.h"
+
+#include <windows.h>
+
+#include "settings/IniFile.h"
+
+void PutScenarioIntoKey(const TIniValues& settings, const std::string& runFolder) {
+  RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel\\Kelvane");
+  TIni ini;
+  static_cast<TIniValues&>(ini) = settings;
+  SetPathsForFolder(ini, runFolder);
+  ini.Save();
+}
