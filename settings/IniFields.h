@@ -68,6 +68,7 @@
   X(MiscD, Boolean, false, )       /* Change light intensity */                   \
   X(LocalSolarTime, Boolean, false, TimeZone) /* the hours are solar time */      \
   /* full path of the current locations file */                                   \
-  X(PathLoc, String, KELVANE_INI_COMPUTED, Path)
+  X(PathLoc, String, KELVANE_INI_COMPUTED, Path)                                   \
+  /* a new setting goes on a line of its own above this one */
 
 #endif
