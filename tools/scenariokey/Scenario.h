@@ -4,8 +4,8 @@
 // without their dashes, then the main window's own options; a setting left
 // out keeps the store's default (tools/scenarios/default.scenario names them
 // all). Portable: the reading is a pure function, so that it can be tested
-// and fuzzed alone; the program in ScenarioKey_win.cpp puts its result into
-// the registry through the store.
+// and fuzzed alone; scenariokey (main_win.cpp) puts its result into the
+// registry through the store (ScenarioKey.h).
 #ifndef KELVANE_TOOLS_SCENARIOKEY_SCENARIO_H
 #define KELVANE_TOOLS_SCENARIOKEY_SCENARIO_H
 
