@@ -24,7 +24,9 @@ for c in "${configs[@]}"; do
   echo "=== $c: tests"
   if [ "$c" = win32 ]; then
     source tools/wine-env.sh
-    wine_session_start
+    if ! wine_session_start; then
+      status=1; summary+=("$c: no Wine session (see above)"); continue
+    fi
     trap wine_session_stop EXIT
   fi
   ctest --preset "$c" -j "$jobs" 2>&1 | tee "build/$c/ctest.log"

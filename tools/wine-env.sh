@@ -13,6 +13,8 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winedbg.exe=d;mscoree=d;mshtml=d}
 
 _kelvane_xvfb_pid=""
+# Whether wine_session_start started the wineserver (and so stops it).
+_kelvane_own_server=0
 
 # Debian's Wine does not look in /usr/share/wine/fonts (fonts-wine) by itself,
 # so windows asking for "MS Sans Serif" would get a wider fallback face; the
@@ -54,11 +56,24 @@ wine_session_start() {
   fi
   wine_prefix_init
   # wineserver and its services inherit stdout/stderr; keep them off our pipes.
-  wineserver -p >/dev/null 2>&1 </dev/null
+  # It answers 2 when a server already runs on the prefix (another session,
+  # or a host program started by hand): that one serves us as well, and is
+  # left running at the end.
+  local rc=0
+  wineserver -p >/dev/null 2>&1 </dev/null || rc=$?
+  case $rc in
+    0) _kelvane_own_server=1 ;;
+    2) _kelvane_own_server=0
+       echo "wine-env: using the wineserver already running on $WINEPREFIX (left running at the end)" >&2 ;;
+    *) echo "wine-env: wineserver -p failed with exit code $rc on $WINEPREFIX" >&2
+       return 1 ;;
+  esac
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
 
 wine_session_stop() {
-  wineserver -k >/dev/null 2>&1 || true
+  if [ "$_kelvane_own_server" = 1 ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  _kelvane_own_server=0
   if [ -n "$_kelvane_xvfb_pid" ]; then kill "$_kelvane_xvfb_pid" 2>/dev/null || true; fi
+  _kelvane_xvfb_pid=""
 }
