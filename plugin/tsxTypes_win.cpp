@@ -69,6 +69,27 @@ extern "C" EXCEPTION_DISPOSITION __cdecl HostCallGuardHandler(EXCEPTION_RECORD* 
   __builtin_longjmp(record->resume, 1);
 }
 
+// The record is on the chain for exactly the length of the call. A C++
+// error thrown inside it unwinds through here by the DWARF tables, which
+// never look at fs:[0]: this destructor is what takes the record off then,
+// as on a normal return. A structured exception leaves through the handler
+// instead, which unhooks the record itself and skips this frame.
+class LinkedRecord {
+ public:
+  explicit LinkedRecord(GuardRecord* record) : record_(record) { WriteExceptionList(record); }
+  ~LinkedRecord() { WriteExceptionList(record_->previous); }
+  LinkedRecord(const LinkedRecord&) = delete;
+  LinkedRecord& operator=(const LinkedRecord&) = delete;
+
+ private:
+  GuardRecord* record_;
+};
+
+__attribute__((noinline)) void CallLinked(GuardRecord* record, void (*thunk)(void*), void* context) {
+  LinkedRecord linked(record);
+  thunk(context);
+}
+
 // Returns the code of the structured exception the call raised, 0 if none.
 // Kept out of line so that its frame, which the handler resumes into, is its
 // own; nothing with a destructor lives here.
@@ -78,9 +99,7 @@ __attribute__((noinline)) DWORD RunGuarded(void (*thunk)(void*), void* context) 
   record.previous = ReadExceptionList();
   record.handler = reinterpret_cast<void*>(&HostCallGuardHandler);
   if (__builtin_setjmp(const_cast<void**>(record.resume)) == 0) {
-    WriteExceptionList(const_cast<GuardRecord*>(&record));
-    thunk(context);
-    WriteExceptionList(record.previous);
+    CallLinked(const_cast<GuardRecord*>(&record), thunk, context);
     return 0;
   }
   // Resumed by the handler, which has already unhooked the record. A code of

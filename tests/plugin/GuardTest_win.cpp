@@ -26,6 +26,23 @@ void TSX_CDECL Crashes() { *static_cast<volatile int*>(nullptr) = 1; }
 int TSX_CDECL ReadsThrough(tsxSOBJ* obj) { return *reinterpret_cast<volatile int*>(obj); }
 float TSX_CDECL Intensity(tsxLIGHT* light) { return light != nullptr ? 0.25f : -1.0f; }
 
+void TSX_CDECL Throws() { throw std::runtime_error("thrown through the guard"); }
+
+// A host function that calls back into code of ours which throws (the
+// inner guarded call), catches that, and then raises a structured exception
+// of its own, outside any inner guard.
+void* chainInside = nullptr;
+void* chainAfterThrow = nullptr;
+void TSX_CDECL ThrowsInsideThenRaises() {
+  chainInside = ExceptionList();
+  try {
+    tsxSobjDelete(nullptr);
+  } catch (const std::runtime_error&) {
+  }
+  chainAfterThrow = ExceptionList();
+  RaiseException(0xE0545358, 0, 0, nullptr);
+}
+
 struct Rotation {
   tsxGNODE* node;
   tsxVec3f centre, axis;
@@ -68,6 +85,30 @@ TEST(HostCallGuard, FailuresInsideTheCallBecomeOurError) {
   EXPECT_THROW(throw std::runtime_error("still fine"), std::runtime_error);
   tsxSceneDraw.Bind(nullptr);
   tsxSobjGetType.Bind(nullptr);
+}
+
+// A C++ error that unwinds through the guard takes the guard's record off
+// the exception chain on its way: a record left behind would have a later
+// structured exception call a handler in a frame that is gone.
+TEST(HostCallGuard, CppErrorThroughTheGuardLeavesTheChainAsItWas) {
+  void* chain = ExceptionList();
+  tsxSobjDelete.Bind(reinterpret_cast<void*>(&Throws));
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_THROW(tsxSobjDelete(nullptr), std::runtime_error);
+    EXPECT_EQ(ExceptionList(), chain);
+  }
+  // The structured exception after the throw reaches the outer guard.
+  tsxSceneDraw.Bind(reinterpret_cast<void*>(&ThrowsInsideThenRaises));
+  try {
+    tsxSceneDraw();
+    ADD_FAILURE() << "no error";
+  } catch (const EtsxHostCallFailed& e) {
+    EXPECT_EQ(e.Message(), "The host failed in tsxSceneDraw (exception code 0xE0545358)");
+  }
+  EXPECT_EQ(chainAfterThrow, chainInside) << "the inner guard's record is gone with its throw";
+  EXPECT_EQ(ExceptionList(), chain);
+  tsxSobjDelete.Bind(nullptr);
+  tsxSceneDraw.Bind(nullptr);
 }
 
 TEST(HostCallGuard, ArgumentsAndResultsPassThrough) {

@@ -1,0 +1,74 @@
+// What the guard around every host call costs: the time of a call through
+// an API slot (guarded) against a plain call through a function pointer to
+// the same empty host function, per call, over several rounds. A timed
+// command rather than a Google Benchmark program: the library is not built
+// for Windows here.
+//   guard_bench.exe [calls per round, default 20000000] [rounds, default 9]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "plugin/tsxTypes.h"
+
+namespace {
+
+// Kept out of line, as a host function in another DLL is.
+__attribute__((noinline)) void TSX_CDECL EmptyHostFunction() { __asm__ volatile(""); }
+
+double Seconds() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+template <typename Call>
+double NanosecondsPerCall(long calls, Call call) {
+  const double start = Seconds();
+  for (long i = 0; i < calls; ++i) call();
+  return (Seconds() - start) * 1e9 / static_cast<double>(calls);
+}
+
+struct Spread {
+  double median, low, high;
+};
+
+Spread Of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values[values.size() / 2], values.front(), values.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long calls = argc > 1 ? std::atol(argv[1]) : 20000000L;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
+  if (calls <= 0 || rounds <= 0) {
+    std::fprintf(stderr, "usage: guard_bench [calls per round] [rounds]\n");
+    return 2;
+  }
+  tsxSceneDraw.Bind(reinterpret_cast<void*>(&EmptyHostFunction));
+  // Read through a volatile, so the plain call stays a real indirect call.
+  void(TSX_CDECL* volatile plain)() = &EmptyHostFunction;
+  std::vector<double> guarded, direct, difference;
+  for (int round = 0; round < rounds; ++round) {
+    const double g = NanosecondsPerCall(calls, [] { tsxSceneDraw(); });
+    const double d = NanosecondsPerCall(calls, [&] { plain(); });
+    guarded.push_back(g);
+    direct.push_back(d);
+    difference.push_back(g - d);
+  }
+  const Spread g = Of(guarded), d = Of(direct), c = Of(difference);
+  std::printf("%ld calls x %d rounds, ns per call: median (min-max)\n", calls, rounds);
+  std::printf("  guarded slot call  %6.2f (%.2f-%.2f)\n", g.median, g.low, g.high);
+  std::printf("  plain call         %6.2f (%.2f-%.2f)\n", d.median, d.low, d.high);
+  std::printf("  guard's cost       %6.2f (%.2f-%.2f)\n", c.median, c.low, c.high);
+  return 0;
+}
