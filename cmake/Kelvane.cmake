@@ -21,6 +21,45 @@ function(kelvane_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# kelvane_checked_test(NAME name [EXIT_CODE n] [OUTPUT regex] [TIMEOUT s]
+#                      [WORKING_DIRECTORY dir] COMMAND program args...)
+# A test that passes only when the command ends with EXIT_CODE (default 0)
+# and, given OUTPUT, prints something that matches it; tools/run-checked.cmake
+# says why CTest's own checks are not enough. Use it instead of
+# PASS_REGULAR_EXPRESSION and WILL_FAIL, which let a crash pass. A program
+# that is one of our targets runs through the cross-compiling emulator (Wine
+# for the win32 build), as add_test would run it. TIMEOUT (default 300 s)
+# ends the command; CTest's own limit comes a little later.
+function(kelvane_checked_test)
+  cmake_parse_arguments(KC "" "NAME;EXIT_CODE;OUTPUT;TIMEOUT;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  if(NOT DEFINED KC_EXIT_CODE)
+    set(KC_EXIT_CODE 0)
+  endif()
+  if(NOT KC_TIMEOUT)
+    set(KC_TIMEOUT 300)
+  endif()
+  if(NOT KC_WORKING_DIRECTORY)
+    set(KC_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  list(POP_FRONT KC_COMMAND program)
+  if(TARGET ${program})
+    set(program $<TARGET_FILE:${program}>)
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+      set(program ${CMAKE_CROSSCOMPILING_EMULATOR} ${program})
+    endif()
+  endif()
+  add_test(NAME ${KC_NAME}
+           COMMAND ${CMAKE_COMMAND} -DEXIT_CODE=${KC_EXIT_CODE} "-DOUTPUT=${KC_OUTPUT}" -DTIMEOUT=${KC_TIMEOUT}
+                   -P ${CMAKE_SOURCE_DIR}/tools/run-checked.cmake -- ${program} ${KC_COMMAND}
+           WORKING_DIRECTORY ${KC_WORKING_DIRECTORY})
+  math(EXPR ctest_limit "${KC_TIMEOUT} + 15")
+  set_tests_properties(${KC_NAME} PROPERTIES TIMEOUT ${ctest_limit})
+endfunction()
+
+# What a GoogleTest program prints when it has run to its end; a program that
+# died on the way does not, whatever exit code Wine reports for it.
+set(KELVANE_GTEST_COMPLETED "\\[  PASSED  \\] [0-9]+ tests?\\.")
+
 # kelvane_gtest(name SOURCES... [LIBS libs...] [SERIAL] [TIMEOUT s] [LOCKS names...])
 # LOCKS: CTest resource locks; every test that loads Duz.tsx or touches the
 # settings key in the registry takes kelvane_registry.
@@ -32,12 +71,8 @@ function(kelvane_gtest name)
   target_compile_options(${name} PRIVATE ${KELVANE_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${KG_LIBS} gmock gtest_main)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  if(NOT KG_TIMEOUT)
-    set(KG_TIMEOUT 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${KG_TIMEOUT})
+  kelvane_checked_test(NAME ${name} OUTPUT "${KELVANE_GTEST_COMPLETED}" TIMEOUT ${KG_TIMEOUT}
+                       COMMAND ${name} --gtest_brief=1)
   if(KG_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
