@@ -235,6 +235,9 @@ void TfMain::GetReflectPropClick(TObject*) { Light->ReadSelectedLight(Light->Ref
 void TfMain::Label18Click(TObject*) { ShowHelpContents(HelpFile()); }
 
 void TfMain::GoClick(TObject*) {
+  // The run keys every frame before the click returns; a year in minutes
+  // takes seconds.
+  const TWaitCursor wait;
   if (ClearLights->Checked()) {
     Light->ClearLights();
   } else {

@@ -14,5 +14,6 @@
 #include "toolkit/Panel.h"
 #include "toolkit/RadioButton.h"
 #include "toolkit/SpeedButton.h"
+#include "toolkit/WaitCursor.h"
 
 #endif

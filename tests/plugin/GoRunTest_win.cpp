@@ -1,9 +1,14 @@
 // Go in the main window against the stand-in scene: what goes before the new
-// rig, a run without frames, a rig the host will not build, and the start
-// intensities keyed once more after the last frame.
+// rig, a run without frames, a rig the host will not build, the start
+// intensities keyed once more after the last frame, the wait cursor, and a
+// run of 100,000 frames checked key by key against the sun-path command.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -188,6 +193,174 @@ TEST_F(GoRun, StartIntensitiesAreKeyedAgainAfterTheLastFrame) {
   ASSERT_EQ(rayIntensities.size(), 3u + 1u);
   EXPECT_NEAR(rayIntensities[3], rayIntensities[0], rayIntensities[0] * 1e-6);
   EXPECT_NE(rayIntensities[3], rayIntensities[2]);
+}
+
+// The cursor the thread shows whenever the host fails a call on purpose,
+// seen from inside the run.
+std::vector<HCURSOR> cursorsInCalls;
+LONG CALLBACK NoteCursor(EXCEPTION_POINTERS* info) {
+  if (info->ExceptionRecord->ExceptionCode == KVHOST_FAILURE_CODE) cursorsInCalls.push_back(GetCursor());
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+TEST_F(GoRun, TheWaitCursorShowsUntilTheRunEnds) {
+  TfMain& f = Form();
+  Type(f.Eframes, "3");
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), wait = LoadCursor(nullptr, IDC_WAIT);
+  SetCursor(arrow);
+  void* handler = AddVectoredExceptionHandler(1, NoteCursor);
+  cursorsInCalls.clear();
+  // The first redraw, before the rig, and the last, after every key; then a
+  // run that fails on its way.
+  const struct {
+    const char* call;
+    int nth;
+  } fails[] = {{"tsxSceneDraw", 1}, {"tsxSceneDraw", 2}, {"tsxSobjSetFrame", 2}};
+  for (const auto& fail : fails) {
+    SCOPED_TRACE(std::string(fail.call) + " #" + std::to_string(fail.nth));
+    Fresh();
+    Host().FailCall(fail.call, fail.nth);
+    {
+      MessageBoxAnswerer boxes;
+      Press(f.Go);
+      EXPECT_EQ(boxes.Texts().size(), 1u) << "the framework reports the failed call";
+    }
+    EXPECT_EQ(GetCursor(), arrow) << "the cursor before the run comes back";
+  }
+  // A run the host lets through.
+  Fresh();
+  Press(f.Go);
+  EXPECT_EQ(GetCursor(), arrow);
+  RemoveVectoredExceptionHandler(handler);
+  EXPECT_EQ(cursorsInCalls, std::vector<HCURSOR>(3, wait));
+}
+
+// What the sun-path command prints for the window's texts.
+struct Frame {
+  double altitude, azimuth, intensity;
+};
+std::vector<Frame> SunPathFrames(const std::vector<std::string>& args) {
+  std::string command = "\"" KELVANE_SUNPATH_PATH "\"";
+  for (const std::string& a : args) command += " \"" + a + "\"";
+  const char* out = "sunpath-frames.csv";
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE file = CreateFileA(out, GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = file;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi = {};
+  const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(file);
+  if (!started) {
+    ADD_FAILURE() << "cannot run " << command;
+    return {};
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_EQ(code, 0u) << command;
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "frame,t,altitude,azimuth,intensity");
+  std::vector<Frame> frames;
+  while (std::getline(in, line)) {
+    Frame fr;
+    long frame;
+    double t;
+    if (std::sscanf(line.c_str(), "%ld,%lf,%lf,%lf,%lf", &frame, &t, &fr.altitude, &fr.azimuth, &fr.intensity) != 5 ||
+        frame != static_cast<long>(frames.size())) {
+      ADD_FAILURE() << "sun-path line " << frames.size() << ": " << line;
+      break;
+    }
+    frames.push_back(fr);
+  }
+  return frames;
+}
+
+void SetChecked(TCheckBox* box, bool checked) {
+  if (box->Checked() != checked) Press(box);
+}
+
+// A run at full size: 100,000 frames stepped in minutes, three lights,
+// intensities keyed. Every key of the rig and of its lights is checked
+// against the sun-path command's frame for the same texts, as the main job
+// checks its runs.
+TEST_F(GoRun, HundredThousandFramesKeyEveryFrameWhereTheSunPathCommandPutsTheSun) {
+  TfMain& f = Form();
+  const int n = 100000;
+  Type(f.LocLat, "51.30");
+  Type(f.LocLong, "0.07");
+  Choose(f.BMonth, 0);
+  Choose(f.BDay, 0);
+  Type(f.BHour, "00:00");
+  Type(f.AniStep1, "1");
+  Choose(f.AniStep2, 0);  // minutes
+  Type(f.Eframes, std::to_string(n));
+  SetChecked(f.CreateLight2, true);
+  SetChecked(f.CreateReflection, true);
+  SetChecked(f.ChangeLightIntensity, true);
+  Fresh();
+  Press(f.Go);
+
+  std::vector<std::string> args = {
+      "--sep", std::string(1, f.DecimalSeparator), "--lat", TextOf(H(f.LocLat)),
+      "--lat-hemi", f.LocLatS->Checked() ? "S" : "N", "--long", TextOf(H(f.LocLong)),
+      "--long-hemi", f.LocLongWest->Checked() ? "W" : "E",
+      "--zone", std::to_string(f.LocTimeZoneC->ItemIndex() - 12), "--north", TextOf(H(f.LocNorth)),
+      "--start-month", std::to_string(f.BMonth->ItemIndex() + 1),
+      "--start-day", std::to_string(f.BDay->ItemIndex() + 1), "--start-hour", TextOf(H(f.BHour)),
+      "--step", TextOf(H(f.AniStep1)), "--unit", "Minut", "--frames", std::to_string(n), "--intensity"};
+  if (f.chkLST->Checked()) args.push_back("--solar");
+  const std::vector<Frame> frames = SunPathFrames(args);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(n));
+
+  tsxSOBJ* rig = Host().FindNode("SUN");
+  ASSERT_NE(rig, nullptr);
+  ASSERT_EQ(Host().Info(rig).keyCount, n);
+  int wrong = 0;
+  for (int i = 0; i < n && wrong < 5; ++i) {
+    kvKey k;
+    ASSERT_EQ(Host().GetKey(rig, i, &k), 1);
+    // The rig's -z axis points where the light goes: away from the sun.
+    const double ca = std::cos(frames[i].altitude);
+    const double want[3] = {-ca * std::cos(frames[i].azimuth), -ca * std::sin(frames[i].azimuth),
+                            -std::sin(frames[i].altitude)};
+    double worst = 0;
+    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(k.direction[c] - want[c]));
+    const bool ok = k.frame == static_cast<float>(i) && k.code == kTsxFrameRotation && k.writes == 1 && worst <= 1e-5;
+    EXPECT_TRUE(ok) << "rig key " << i << ": frame " << k.frame << ", code " << k.code << ", writes " << k.writes
+                    << ", -z axis off by " << worst;
+    wrong += !ok;
+  }
+
+  // The frame with the most light gives each light's full intensity; every
+  // key is that times its frame's factor, frame 0 keyed twice.
+  size_t top = 0;
+  for (size_t i = 1; i < frames.size(); ++i)
+    if (frames[i].intensity > frames[top].intensity) top = i;
+  ASSERT_GT(frames[top].intensity, 0.0);
+  for (const char* name : {"SUN/SunRay", "SUN/SunShade", "SUN/SunReflect"}) {
+    SCOPED_TRACE(name);
+    tsxSOBJ* light = Host().FindNode(name);
+    ASSERT_NE(light, nullptr);
+    ASSERT_EQ(Host().Info(light).keyCount, n);
+    kvKey k;
+    ASSERT_EQ(Host().GetKey(light, static_cast<int>(top), &k), 1);
+    const double full = k.intensity / frames[top].intensity;
+    for (int i = 0; i < n && wrong < 5; ++i) {
+      ASSERT_EQ(Host().GetKey(light, i, &k), 1);
+      const bool ok = k.frame == static_cast<float>(i) && k.code == kTsxFrameLight && k.writes == (i == 0 ? 2 : 1) &&
+                      std::fabs(k.intensity - full * frames[i].intensity) <= 1e-6 * std::max(1.0, full);
+      EXPECT_TRUE(ok) << "key " << i << ": frame " << k.frame << ", code " << k.code << ", writes " << k.writes
+                      << ", intensity " << k.intensity << " for " << full << " x " << frames[i].intensity;
+      wrong += !ok;
+    }
+  }
 }
 
 }  // namespace
