@@ -9,7 +9,9 @@ output, prints a short summary and checks the run against the frames:
   in order, and its -z axis in each key points where the light comes from,
   -(cos alt cos az, cos alt sin az, sin alt), for that frame's altitude and
   azimuth, to the tolerance;
-- the rig holds the lights the scenario asks for, and with intensities
+- the rig is what the options ask for: with an extra light, a scripted
+  group "SUN" holding exactly the lights made; with neither, the light
+  "SunRay" itself, renamed "SUN" and not grouped; and with intensities
   keyed every light has one intensity key (code 14) per frame, proportional
   to the frame's intensity factor, frame 0 written twice (its start
   intensity is keyed again after the last frame); without, none;
@@ -107,16 +109,41 @@ def main():
         out.append("message box \"%s\": %s" % (caption, text))
         problems.append("the plug-in reported \"%s\"" % text)
 
+    # The rig the options ask for: with an extra light, a scripted group "SUN"
+    # holding exactly the lights made, the rotation keys on the group; with
+    # neither, the light "SunRay" itself renamed "SUN", not grouped, its
+    # rotation and intensity keys on the one node.
+    wanted = ["SunRay"] + (["SunShade"] if light2 else []) + (["SunReflect"] if reflection else [])
+    grouped = len(wanted) > 1
     rig = find_node(scene["nodes"], "SUN")
+    lights = {}
     if rig is None:
         problems.append("no rig SUN in the scene")
         rig = {"keys": [], "children": []}
-    elif rig.get("kind") != "group" or not rig.get("script"):
-        problems.append("SUN is not a scripted group")
+    elif grouped:
+        lights = {c["name"]: c for c in rig.get("children", []) if c.get("kind") == "light"}
+        out.append("rig: the group SUN of %s" % ", ".join(sorted(lights)))
+        if rig.get("kind") != "group" or not rig.get("script"):
+            problems.append("SUN is not a scripted group (it is a %s%s)" % (
+                rig.get("kind"), "" if rig.get("script") else " without a script"))
+        if sorted(lights) != sorted(wanted):
+            problems.append("rig lights %s, expected %s" % (sorted(lights), sorted(wanted)))
+    else:
+        lights = {"SunRay": rig}
+        out.append("rig: the light SunRay named SUN, not grouped (no extra light asked for)")
+        if rig.get("kind") != "light" or not rig.get("script"):
+            problems.append("SUN is not the scripted light SunRay renamed (it is a %s%s)" % (
+                rig.get("kind"), "" if rig.get("script") else " without a script"))
+        if rig.get("children"):
+            problems.append("SUN holds %d nodes, expected none" % len(rig["children"]))
+        if find_node(scene["nodes"], "SunRay") is not None:
+            problems.append("a light SunRay besides the rig SUN")
     keys = [k for k in rig["keys"] if k["code"] == ROTATION_KEY]
-    others = [k for k in rig["keys"] if k["code"] != ROTATION_KEY]
+    # The lone light's own intensity keys are checked with the lights below.
+    others = [k for k in rig["keys"] if k["code"] != ROTATION_KEY and (grouped or k["code"] != INTENSITY_KEY)]
     if others:
-        problems.append("the rig holds %d keys that are not rotation keys" % len(others))
+        problems.append("the rig holds %d keys that are not rotation keys%s" % (
+            len(others), "" if grouped else " nor its own intensity keys"))
     n = len(frames)
     out.append("frames keyed: %d rotation keys of the rig SUN (the sun-path command gives %d frames)" % (len(keys), n))
     if [k["frame"] for k in keys] != list(range(n)):
@@ -146,10 +173,6 @@ def main():
     out.append("largest difference of a key's -z axis from the sun-path frame: %.1e (at frame %s; tolerance %.0e)"
                % (worst, worst_frame, a.tolerance))
 
-    lights = {c["name"]: c for c in rig.get("children", []) if c.get("kind") == "light"}
-    wanted = ["SunRay"] + (["SunShade"] if light2 else []) + (["SunReflect"] if reflection else [])
-    if sorted(lights) != sorted(wanted):
-        problems.append("rig lights %s, expected %s" % (sorted(lights), sorted(wanted)))
     factors = [fr["intensity"] for fr in frames]
     for name in wanted:
         light = lights.get(name)
