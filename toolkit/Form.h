@@ -56,10 +56,16 @@ class TForm : public TWinControl {
   void SetModalResult(int result) { modalResult_ = result; }
   bool Visible() const override;
 
+  // Where the window stands; while it stands elsewhere than it was asked to
+  // (SetBounds, the layout) only to keep it on a monitor, where it was asked
+  // to be, until the user moves it. So a stored position is stored again as
+  // it was, and a moved window where it was moved to.
   int Left() const override;
   int Top() const override;
   int Width() const override;
   int Height() const override;
+  // Moves the window there, or as near as keeps its caption on a monitor's
+  // work area where the user can take hold of it.
   void SetBounds(int left, int top, int width, int height) override;
   int ClientWidth() const override;
   int ClientHeight() const override;
@@ -113,6 +119,8 @@ class TForm : public TWinControl {
   void AddHints();
   void DestroyWindowAndControls();
   bool CloseModal();
+  void PlaceReachable(int left, int top, int width, int height);
+  void MovedByOthers();
 
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
@@ -127,6 +135,10 @@ class TForm : public TWinControl {
   int modalResult_ = 0;
   bool modal_ = false;
   bool createdOk_ = false;
+  // The position asked for, while the window stands at placed* instead.
+  bool keepAsked_ = false;
+  int askedLeft_ = 0, askedTop_ = 0, placedLeft_ = 0, placedTop_ = 0;
+  bool placing_ = false;
 };
 
 // The application's list of open forms, in order of construction.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/Dialogs.h"
+#include "toolkit/Placement.h"
 #include "toolkit/Toolkit.h"
 #include "toolkit/WinSupport_win.h"
 
@@ -162,6 +163,12 @@ void TForm::Create(TWindowHandle parentWindow) {
       int x = (GetSystemMetrics(SM_CXSCREEN) - (wr.right - wr.left)) / 2;
       int y = (GetSystemMetrics(SM_CYSCREEN) - (wr.bottom - wr.top)) / 2;
       SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    {
+      // A designed position off this screen is brought onto it, as a stored one is.
+      RECT placed;
+      GetWindowRect(h, &placed);
+      PlaceReachable(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top);
     }
     if (formStyle_ == TFormStyle::fsStayOnTop) SetFormStyle(formStyle_);
     BuildControls(this, root, reader, binder);
@@ -465,14 +472,48 @@ TBounds OuterBounds(HWND h, const TBounds& stored) {
 
 }  // namespace
 
-int TForm::Left() const { return OuterBounds(handle_, Bounds()).left; }
-int TForm::Top() const { return OuterBounds(handle_, Bounds()).top; }
+int TForm::Left() const { return keepAsked_ ? askedLeft_ : OuterBounds(handle_, Bounds()).left; }
+int TForm::Top() const { return keepAsked_ ? askedTop_ : OuterBounds(handle_, Bounds()).top; }
 int TForm::Width() const { return OuterBounds(handle_, Bounds()).width; }
 int TForm::Height() const { return OuterBounds(handle_, Bounds()).height; }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   SetBoundsField(TBounds{left, top, width, height});
-  if (handle_ != nullptr) SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (handle_ != nullptr) PlaceReachable(left, top, width, height);
+}
+
+void TForm::PlaceReachable(int left, int top, int width, int height) {
+  // The caption strip is what lies above the client area: frame and title.
+  RECT wr;
+  GetWindowRect(handle_, &wr);
+  POINT client{0, 0};
+  ClientToScreen(handle_, &client);
+  int caption = client.y - wr.top;
+  if (caption <= 0) caption = GetSystemMetrics(SM_CYCAPTION);  // no caption: the top edge
+  RECT strip{left, top, left + width, top + caption};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromRect(&strip, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& w = monitor.rcWork;
+  const TBounds placed = ReachablePlacement(TBounds{left, top, width, height}, caption,
+                                            TBounds{w.left, w.top, w.right - w.left, w.bottom - w.top});
+  placing_ = true;
+  SetWindowPos(handle_, nullptr, placed.left, placed.top, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  placing_ = false;
+  keepAsked_ = placed.left != left || placed.top != top;
+  askedLeft_ = left;
+  askedTop_ = top;
+  placedLeft_ = placed.left;
+  placedTop_ = placed.top;
+}
+
+// The user (or another program) moved the window: where it stands now is
+// where it is.
+void TForm::MovedByOthers() {
+  if (!keepAsked_ || placing_) return;
+  RECT r;
+  GetWindowRect(handle_, &r);
+  if (r.left != placedLeft_ || r.top != placedTop_) keepAsked_ = false;
 }
 
 int TForm::ClientWidth() const {
@@ -533,6 +574,9 @@ intptr_t TForm::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
     }
     case WM_SIZE:
       Realign();
+      break;
+    case WM_MOVE:
+      MovedByOthers();
       break;
     case WM_CLOSE:
       Close();

@@ -4,6 +4,7 @@
 // edits through the controls' own notifications.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -481,6 +482,64 @@ TEST_F(MainWindow, QuestionMarkOpensTheHelpFileAtItsContents) {
   ShowHelpContents = saved;
   EXPECT_EQ(opened, std::vector<std::string>{"kelvane.hlp"});
   EXPECT_EQ(ClientHeightOf(H(&f)), 478) << "the click stays with the label, not its title bar";
+}
+
+// A position stored on a larger screen, or on a monitor since unplugged:
+// the window opens where its caption can be taken hold of, and the stored
+// value stays what it was until the user moves the window.
+TEST_F(MainWindow, AStoredPositionOffTheScreenOpensWhereTheUserCanReachIt) {
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int halfOff = work.right - 120;  // half of the 255-pixel window off the right edge
+  struct Case {
+    const char* what;
+    int left, top;
+    bool moved;
+  } cases[] = {
+      {"right of the screen", 3000, 85, true},
+      {"below the screen", 350, 3000, true},
+      {"left of the screen", -3000, 85, true},
+      {"above the screen", 350, -3000, true},
+      {"half off the right edge", halfOff, 85, false},
+      {"on the screen", 123, 45, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ini->WinPosAA = c.left;
+    ini->WinPosAB = c.top;
+    TfMain& f = Make();
+    RECT r;
+    GetWindowRect(H(&f), &r);
+    if (c.moved) {
+      EXPECT_GE(r.left, work.left);
+      EXPECT_GE(r.top, work.top);
+      EXPECT_LE(r.right, work.right);
+      EXPECT_LE(r.bottom, work.bottom);
+    } else {
+      EXPECT_EQ(r.left, c.left);
+      EXPECT_EQ(r.top, c.top);
+    }
+    EXPECT_EQ(WindowFromPoint(POINT{(r.left + std::min<LONG>(r.right, work.right)) / 2, r.top + 8}), H(&f))
+        << "the caption is on the screen";
+    f.StoreToIni();
+    EXPECT_EQ(ini->WinPosAA, c.left) << "the stored place is kept";
+    EXPECT_EQ(ini->WinPosAB, c.top);
+    form->Free();
+    form = nullptr;
+  }
+}
+
+TEST_F(MainWindow, AWindowTheUserMovedStoresWhereItWasMovedTo) {
+  ini->WinPosAA = 3000;
+  TfMain& f = Make();
+  RECT before, after;
+  GetWindowRect(H(&f), &before);
+  wintest::DragWithMouse(POINT{before.left + 60, before.top + 6}, -40, 30);  // by the caption
+  GetWindowRect(H(&f), &after);
+  ASSERT_EQ(after.left, before.left - 40);
+  f.StoreToIni();
+  EXPECT_EQ(ini->WinPosAA, after.left);
+  EXPECT_EQ(ini->WinPosAB, after.top);
 }
 
 }  // namespace

@@ -169,35 +169,6 @@ TEST(ToolForm, DragsByItsBodyAndLabelsButNotByControls) {
   f->Free();
 }
 
-// A press with the real mouse, dragged by (dx, dy) and released, while this
-// thread runs its message loop.
-void DragWithMouse(POINT from, int dx, int dy) {
-  std::atomic<bool> done{false};
-  std::thread user([from, dx, dy, &done] {
-    auto input = [](DWORD flags, int x, int y) {
-      INPUT in{};
-      in.type = INPUT_MOUSE;
-      in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-      in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-      in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-      SendInput(1, &in, sizeof in);
-      Sleep(30);
-    };
-    input(0, from.x, from.y);
-    input(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
-    for (int i = 1; i <= 4; ++i) input(0, from.x + dx * i / 4, from.y + dy * i / 4);
-    input(MOUSEEVENTF_LEFTUP, from.x + dx, from.y + dy);
-    Sleep(50);
-    done = true;
-  });
-  while (!done) {
-    wintest::Pump();
-    Sleep(5);
-  }
-  user.join();
-  wintest::Pump();
-}
-
 TEST(ToolForm, ThePointerMovesTheWindowByALabelButNotByAnEdit) {
   MainView view;
   TToolTestForm* f = MakeToolForm<TToolTestForm>(view.Handle());
@@ -205,13 +176,13 @@ TEST(ToolForm, ThePointerMovesTheWindowByALabelButNotByAnEdit) {
   wintest::Pump();
   RECT before, after;
   GetWindowRect(f->Handle(), &before);
-  DragWithMouse(CentreOf(f->LabelOnForm->Handle()), 40, 30);
+  wintest::DragWithMouse(CentreOf(f->LabelOnForm->Handle()), 40, 30);
   GetWindowRect(f->Handle(), &after);
   EXPECT_EQ(after.left - before.left, 40);
   EXPECT_EQ(after.top - before.top, 30);
 
   before = after;
-  DragWithMouse(CentreOf(f->Edit1->Handle()), 40, 30);
+  wintest::DragWithMouse(CentreOf(f->Edit1->Handle()), 40, 30);
   GetWindowRect(f->Handle(), &after);
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);

@@ -303,6 +303,27 @@ TEST_F(ToolWiring, RightClickShowsTheAboutBoxModallyAndAnyClickClosesIt) {
   }
 }
 
+// A position stored on a larger screen: the window opens on this one, and
+// the registry still holds the stored place after a session in which the
+// window was only shown and closed.
+TEST_F(ToolWiring, AnOffScreenPositionIsShownOnTheScreenAndStoredAsItWas) {
+  Load();
+  Unload();  // the key now holds every value
+  SetDword("WinPosAA", 3000);
+  SetDword("WinPosAB", static_cast<DWORD>(-40));
+  Load();
+  TfMain& f = Open();
+  RECT r;
+  GetWindowRect(H(&f), &r);
+  EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_GE(r.top, 0);
+  SendMessageA(H(&f), WM_CLOSE, 0, 0);
+  Pump();
+  Unload();
+  EXPECT_EQ(GetDword("WinPosAA"), "3000");
+  EXPECT_EQ(GetDword("WinPosAB"), "-40");
+}
+
 TEST_F(ToolWiring, ClosedWindowReachesTheRegistryOnlyAtUnload) {
   Load();
   TfMain& f = Open();

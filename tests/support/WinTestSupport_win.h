@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -72,6 +73,35 @@ std::thread WhenReady(Ready ready, Action action) {
     for (int i = 0; i < 500 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     action();
   });
+}
+
+// A press with the real mouse, dragged by (dx, dy) and released, while this
+// thread runs its message loop (a drag runs the system's own move loop).
+inline void DragWithMouse(POINT from, int dx, int dy) {
+  std::atomic<bool> done{false};
+  std::thread user([from, dx, dy, &done] {
+    auto input = [](DWORD flags, int x, int y) {
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+      in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+      in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      SendInput(1, &in, sizeof in);
+      Sleep(30);
+    };
+    input(0, from.x, from.y);
+    input(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
+    for (int i = 1; i <= 4; ++i) input(0, from.x + dx * i / 4, from.y + dy * i / 4);
+    input(MOUSEEVENTF_LEFTUP, from.x + dx, from.y + dy);
+    Sleep(50);
+    done = true;
+  });
+  while (!done) {
+    Pump();
+    Sleep(5);
+  }
+  user.join();
+  Pump();
 }
 
 // A plain visible top-level window standing in for the host's main view.
