@@ -11,14 +11,4 @@ void Taboutform::DeclareMembers(TFormBinder& b) {
 
 void Taboutform::CloseClick(TObject*) { SetModalResult(mrOk); }
 
-void ShowAboutBox() {
-  Taboutform* box = new Taboutform;
-  try {
-    box->Create(nullptr);
-    box->ShowModal();
-  } catch (...) {
-    box->Free();
-    throw;
-  }
-  box->Free();
-}
+void ShowAboutBox() { ShowModalForm(new Taboutform); }

@@ -21,6 +21,9 @@ class TComboBox : public TControl {
   int ItemCount() const;
   std::string Item(int index) const;  // "" outside the list
   void AddItem(const std::string& item);
+  // Appends many items at once: the box reserves room for them first and
+  // repaints once.
+  void AddItems(const std::vector<std::string>& items);
   void DeleteItem(int index);
   void Clear();
 

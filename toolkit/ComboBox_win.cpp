@@ -122,6 +122,20 @@ void TComboBox::AddItem(const std::string& item) {
   SendMessageA(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
 }
 
+void TComboBox::AddItems(const std::vector<std::string>& items) {
+  if (handle_ == nullptr) {
+    initialItems_.insert(initialItems_.end(), items.begin(), items.end());
+    return;
+  }
+  size_t bytes = 0;
+  for (const std::string& item : items) bytes += item.size() + 1;
+  SendMessageA(handle_, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(handle_, CB_INITSTORAGE, items.size(), bytes);
+  for (const std::string& item : items) SendMessageA(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  SendMessageA(handle_, WM_SETREDRAW, TRUE, 0);
+  Invalidate();
+}
+
 void TComboBox::DeleteItem(int index) {
   if (handle_ == nullptr) {
     if (index >= 0 && index < ItemCount()) initialItems_.erase(initialItems_.begin() + index);

@@ -141,6 +141,11 @@ class TForm : public TWinControl {
   bool placing_ = false;
 };
 
+// Creates `form` (made with new, not yet created) without a parent or owner,
+// shows it modally and frees it once it closes; returns its ModalResult. A
+// failed creation or showing frees it too, and the error goes on.
+int ShowModalForm(TForm* form);
+
 // The application's list of open forms, in order of construction.
 class TScreen {
  public:

@@ -459,6 +459,19 @@ int TForm::ShowModal() {
   return modalResult_;
 }
 
+int ShowModalForm(TForm* form) {
+  int result = 0;
+  try {
+    form->Create(nullptr);
+    result = form->ShowModal();
+  } catch (...) {
+    form->Free();
+    throw;
+  }
+  form->Free();
+  return result;
+}
+
 namespace {
 
 // Where the window is now, moved or sized by the user; the stored bounds

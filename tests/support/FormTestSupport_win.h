@@ -1,0 +1,109 @@
+// What the tests of our forms share: reading the real windows back, acting
+// on a form's controls as a user's input would arrive (the control's own
+// notifications), and modal boxes found among the process's windows.
+#ifndef KELVANE_TESTS_SUPPORT_FORMTESTSUPPORT_WIN_H
+#define KELVANE_TESTS_SUPPORT_FORMTESTSUPPORT_WIN_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/support/WinTestSupport_win.h"
+#include "toolkit/Toolkit.h"
+
+namespace formtest {
+
+using wintest::ClassOf;
+using wintest::Pump;
+using wintest::RectInParent;
+using wintest::TextOf;
+
+inline HWND H(const TControl* c) { return c->Handle(); }
+
+// Typing: the edit's text changes and it tells its parent (EN_CHANGE).
+inline void Type(const TControl* edit, const std::string& text) {
+  SetWindowTextA(H(edit), text.c_str());
+  Pump();
+}
+
+// Choosing an item in a drop-down list: the selection moves and the list
+// tells its parent (CBN_SELCHANGE).
+inline void Choose(const TControl* combo, int index) {
+  HWND h = H(combo);
+  SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), CBN_SELCHANGE), reinterpret_cast<LPARAM>(h));
+  Pump();
+}
+
+// Typing into an editable combo box: its edit field's text is replaced key
+// by key, and the box tells its parent after each (CBN_EDITCHANGE).
+inline void TypeInCombo(const TControl* combo, const std::string& text) {
+  HWND edit = GetWindow(H(combo), GW_CHILD);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  for (char c : text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+  Pump();
+}
+
+inline void Press(const TControl* button) {
+  SendMessageA(H(button), BM_CLICK, 0, 0);
+  Pump();
+}
+
+// A left click at a point of the window's client area.
+inline void ClickAt(HWND h, int x, int y) {
+  SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  Pump();
+}
+
+inline int ClientHeightOf(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  return r.bottom;
+}
+
+inline int ClientWidthOf(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  return r.right;
+}
+
+// The font a control's window was given.
+inline LOGFONTA FontOf(HWND h) {
+  LOGFONTA lf = {};
+  HFONT f = reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0));
+  if (f != nullptr) GetObjectA(f, sizeof lf, &lf);
+  return lf;
+}
+
+// A visible form window of `thread` that nothing owns (a modal box), or null.
+inline HWND FindUnownedForm(DWORD thread) {
+  return wintest::FindThreadWindow(thread, [](HWND h) {
+    return ClassOf(h) == "KelvaneForm" && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == nullptr;
+  });
+}
+
+struct ChildSearch {
+  std::string className, text;
+  HWND found = nullptr;
+};
+
+inline BOOL CALLBACK FindChildProc(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<ChildSearch*>(lp);
+  if (ClassOf(h) == s->className && (s->text.empty() || TextOf(h) == s->text)) {
+    s->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The first child window (at any depth) of that class, and text if given.
+inline HWND FindChild(HWND parent, const std::string& className, const std::string& text = "") {
+  ChildSearch s{className, text};
+  EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+}  // namespace formtest
+
+#endif
