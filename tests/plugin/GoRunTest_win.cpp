@@ -18,11 +18,11 @@
 #include "sun/frmMain.h"
 #include "tests/support/HostLibrary.h"
 #include "tests/support/MessageBoxes.h"
-#include "tests/plugin/MainWinSupport_win.h"
+#include "tests/support/FormTestSupport_win.h"
 
 namespace {
 
-using namespace mainwin;
+using namespace formtest;
 
 const char kVendorPath[] = "SOFTWARE\\Vandrel";
 

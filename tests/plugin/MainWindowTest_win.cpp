@@ -14,11 +14,11 @@
 #include "sun/DateTime.h"
 #include "sun/frmMain.h"
 #include "tests/support/MessageBoxes.h"
-#include "tests/plugin/MainWinSupport_win.h"
+#include "tests/support/FormTestSupport_win.h"
 
 namespace {
 
-using namespace mainwin;
+using namespace formtest;
 
 // A non-leap year, so that 31 February becomes 28.
 const double kToday = sun::EncodeDate(2025, 6, 15) + 0.5;
