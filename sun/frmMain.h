@@ -95,6 +95,8 @@ class TfMain : public TtsxForm, public sun::TSunTiming<TfMain> {
   void GetLight2PropClick(TObject* sender);
   void GetReflectPropClick(TObject* sender);
   void Label18Click(TObject* sender);
+  // "Get/Set location": the location picker, through ShowLocationPicker.
+  void BitBtn1Click(TObject* sender);
   // Replaces the rig, keys it for every frame and redraws the scene.
   void GoClick(TObject* sender);
   void Animate();
@@ -117,5 +119,9 @@ class TfMain : public TtsxForm, public sun::TSunTiming<TfMain> {
 // Opens a help file at its contents page; the window's "?" calls it. Tests
 // put their own here.
 extern void (*ShowHelpContents)(const std::string& helpFile);
+// Shows the location picker for the window, modally. The picker stands on
+// the main window (it writes its location fields), so the main module sets
+// this at start-up; empty, "Get/Set location" does nothing.
+extern void (*ShowLocationPicker)(TfMain& mainWindow);
 
 #endif

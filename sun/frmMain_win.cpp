@@ -28,6 +28,7 @@ void OpenWithWinHelp(const std::string& helpFile) {
 }  // namespace
 
 void (*ShowHelpContents)(const std::string& helpFile) = OpenWithWinHelp;
+void (*ShowLocationPicker)(TfMain& mainWindow) = nullptr;
 
 TfMain::TfMain() : TfMain(sun::SystemNow, sun::UserDecimalSeparator()) {}
 
@@ -42,6 +43,7 @@ void TfMain::DeclareMembers(TFormBinder& b) {
   b.Handler("Panel8Click", this, &TfMain::Panel8Click);
   b.Handler("Panel9Click", this, &TfMain::Panel9Click);
   b.Handler("Label18Click", this, &TfMain::Label18Click);
+  b.Handler("BitBtn1Click", this, &TfMain::BitBtn1Click);
   b.Handler("chkLSTClick", this, &TfMain::chkLSTClick);
   b.Handler("BMonthChange", this, &TfMain::BMonthChange);
   b.Handler("Echeck1Click", this, &TfMain::Echeck1Click);
@@ -233,6 +235,10 @@ void TfMain::GetLight2PropClick(TObject*) { Light->ReadSelectedLight(Light->Shad
 void TfMain::GetReflectPropClick(TObject*) { Light->ReadSelectedLight(Light->ReflectProps); }
 
 void TfMain::Label18Click(TObject*) { ShowHelpContents(HelpFile()); }
+
+void TfMain::BitBtn1Click(TObject*) {
+  if (ShowLocationPicker != nullptr) ShowLocationPicker(*this);
+}
 
 void TfMain::GoClick(TObject*) {
   // The run keys every frame before the click returns; a year in minutes

@@ -63,12 +63,21 @@ TEST_F(DuzResources, ToolButtonPictureAndHint) {
 }
 
 TEST_F(DuzResources, WindowLayoutsTravelWithTheDll) {
-  for (const char* layout : {"FMAIN", "ABOUTBOX"}) {
+  for (const char* layout : {"FMAIN", "ABOUTBOX", "FLOCATOR"}) {
     EXPECT_NE(FindResourceA(plugin, layout, MAKEINTRESOURCEA(10) /* RT_RCDATA */), nullptr) << layout;
   }
-  for (const char* picture : {"GO", "LIGHTPROP", "LOCATION", "ABOUT"}) {
+  for (const char* picture :
+       {"GO", "LIGHTPROP", "LOCATION", "ABOUT", "LOCOPEN", "LOCADD", "LOCREMOVE", "LOCSELECT", "LOCZOOM"}) {
     EXPECT_NE(FindResourceA(plugin, picture, MAKEINTRESOURCEA(2)), nullptr) << picture;
   }
+  // The world map as stored: 400 x 200 pixels, 256 colours.
+  HRSRC map = FindResourceA(plugin, "WORLDMAP", MAKEINTRESOURCEA(2));
+  ASSERT_NE(map, nullptr);
+  const auto* info = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(plugin, map)));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->biWidth, 400);
+  EXPECT_EQ(info->biHeight, 200) << "bottom-up, north at the top";
+  EXPECT_EQ(info->biBitCount, 8);
 }
 
 TEST_F(DuzResources, DataQueryNamesTheTool) {

@@ -1,0 +1,139 @@
+#include "locator/frmLocator.h"
+
+#include "locator/LocationEntry.h"
+#include "locator/LocationsFile.h"
+#include "settings/IniFile.h"
+#include "sun/SunModel.h"
+#include "sun/UserLocale.h"
+#include "sun/frmMain.h"
+
+using namespace locator;
+
+TMapView LocatorView;
+
+TfLocator::TfLocator(TfMain& mainWindow) : TfLocator(mainWindow, sun::UserDecimalSeparator()) {}
+
+TfLocator::TfLocator(TfMain& mainWindow, char decimalSeparator)
+    : main_(mainWindow), decimalSeparator_(decimalSeparator) {}
+
+void TfLocator::DeclareMembers(TFormBinder& b) {
+  b.Handler("FormCreate", this, &TfLocator::FormCreate);
+  b.Handler("FormDestroy", this, &TfLocator::FormDestroy);
+  b.Handler("MapMouseMove", this, &TfLocator::MapMouseMove);
+  b.Handler("MapMouseUp", this, &TfLocator::MapMouseUp);
+  b.Handler("SpeedButton1Click", this, &TfLocator::SpeedButton1Click);
+  b.Handler("SpeedButton2Click", this, &TfLocator::SpeedButton2Click);
+  b.Handler("ComboClick", this, &TfLocator::ComboClick);
+  b.Handler("SpeedButton5Click", this, &TfLocator::SpeedButton5Click);
+
+  b.Field("Map", Map);
+  b.Field("panel", panel);
+  b.Field("SpeedButton1", SpeedButton1);
+  b.Field("SpeedButton2", SpeedButton2);
+  b.Field("Combo", Combo);
+  b.Field("SpeedButton3", SpeedButton3);
+  b.Field("SpeedButton4", SpeedButton4);
+  b.Field("SpeedButton5", SpeedButton5);
+  b.Field("OpenFile", OpenFile);
+}
+
+void TfLocator::FormCreate(TObject*) {
+  SetBounds(Ini->WinPosBA, Ini->WinPosBB, Width(), Height());
+  // As it was left, without the limits: the first opening shows the whole
+  // map one pixel below the toolbar.
+  PlaceMap();
+  if (LocatorView.ZoomMode) SpeedButton3->SetDown(true);
+  LoadLocations();
+}
+
+void TfLocator::FormDestroy(TObject*) {
+  LocatorView.ZoomMode = SpeedButton3->Down();
+  Ini->WinPosBA = Left();
+  Ini->WinPosBB = Top();
+  SaveLocations();
+}
+
+void TfLocator::PlaceMap() {
+  Map->SetBounds(LocatorView.MapLeft, LocatorView.MapTop, LocatorView.MapZoom * kMapWidthPixels,
+                 LocatorView.MapZoom * kMapHeightPixels);
+}
+
+void TfLocator::MapMouseMove(TObject*, int, int x, int y) {
+  static_cast<THeldLocation&>(*this) = LocationAtMapPixel(MapPixelAt(x, y, LocatorView.MapZoom));
+  SetCaption(LocationCaption(*this));
+}
+
+void TfLocator::MapMouseUp(TObject*, TMouseButton button, int, int x, int y) {
+  // The place applied is the one the last pointer movement showed.
+  if (SpeedButton4->Down() || button == TMouseButton::mbMiddle) {
+    ApplyLocation();
+    return;
+  }
+  const int step = button == TMouseButton::mbLeft ? +1 : -1;
+  if (ZoomMapAt(LocatorView, x, y, step)) PlaceMap();
+}
+
+void TfLocator::ApplyLocation() {
+  main_.LocLat->SetText(DegreesMinutesText(Lat, decimalSeparator_));
+  main_.LocLong->SetText(DegreesMinutesText(Long, decimalSeparator_));
+  main_.LocLatN->SetChecked(North);
+  main_.LocLatS->SetChecked(!North);
+  main_.LocLongEast->SetChecked(East);
+  main_.LocLongWest->SetChecked(!East);
+  // A zone outside the list leaves it without a selection.
+  const bool listed = Zone >= sun::kFirstTimeZoneHours && Zone <= sun::kLastTimeZoneHours;
+  main_.LocTimeZoneC->SetItemIndex(listed ? sun::TimeZoneIndex(Zone) : -1);
+}
+
+void TfLocator::LoadLocations() {
+  TLocationsFileContent file = ReadLocationsFile(Ini->PathLoc);
+  Combo->Clear();
+  Combo->AddItems(file.lines);
+  unreadFile_ = file.state == TLocationsFileState::kUnreadable ? Ini->PathLoc : std::string();
+  SpeedButton5->SetHint(Ini->PathLoc);
+}
+
+void TfLocator::SaveLocations() {
+  if (!unreadFile_.empty() && unreadFile_ == Ini->PathLoc) return;
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(Combo->ItemCount()));
+  for (int i = 0; i < Combo->ItemCount(); ++i) lines.push_back(Combo->Item(i));
+  WriteLocationsFile(Ini->PathLoc, lines);
+}
+
+void TfLocator::SpeedButton1Click(TObject*) {
+  // No name is refused, an empty or a repeated one neither; the file follows
+  // when the list is next written.
+  Combo->AddItem(MakeLocationEntry(Combo->Text(), main_.LocLat->Text(), main_.LocLatN->Checked(),
+                                   main_.LocLong->Text(), main_.LocLongEast->Checked(),
+                                   sun::TimeZoneFromIndex(main_.LocTimeZoneC->ItemIndex())));
+}
+
+void TfLocator::SpeedButton2Click(TObject*) {
+  const int i = Combo->ItemIndex();
+  if (i < 0 || i >= Combo->ItemCount()) return;
+  Combo->DeleteItem(i);
+  // The entry that followed the removed one, if there is one.
+  if (i < Combo->ItemCount()) Combo->SetItemIndex(i);
+}
+
+void TfLocator::ComboClick(TObject*) {
+  // An entry that does not read whole changes nothing in the main window.
+  if (ParseLocationEntry(Combo->Text(), decimalSeparator_, *this) == 0) ApplyLocation();
+}
+
+void TfLocator::SpeedButton5Click(TObject*) {
+  // The dialog would open behind a window that stays on top.
+  SetFormStyle(TFormStyle::fsNormal);
+  struct StayOnTopAgain {
+    TfLocator* form;
+    ~StayOnTopAgain() { form->SetFormStyle(TFormStyle::fsStayOnTop); }
+  } again{this};
+  OpenFile->FileName = Ini->PathLoc;
+  if (!OpenFile->Execute()) return;
+  SaveLocations();
+  Ini->PathLoc = OpenFile->FileName;
+  LoadLocations();
+}
+
+void ShowLocator(TfMain& mainWindow) { ShowModalForm(new TfLocator(mainWindow)); }

@@ -1,0 +1,330 @@
+// The locations list in the picker with real windows: the file read into
+// the real combo box when the picker opens and written back when it closes,
+// entries chosen, added and removed as a user does it, and another file
+// opened through the real open-file dialog.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "locator/LocationsFile.h"
+#include "tests/locator/LocatorFixture_win.h"
+
+namespace {
+
+using namespace locatortest;
+
+// A press of a tool button with the left mouse button.
+void Click(const TControl* button) {
+  SendMessageA(H(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageA(H(button), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+std::vector<std::string> Items(const TComboBox* combo) {
+  std::vector<std::string> items;
+  for (int i = 0; i < combo->ItemCount(); ++i) items.push_back(combo->Item(i));
+  return items;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// What the open-file dialog showed when it came up.
+struct DialogSeen {
+  bool found = false;
+  std::string title, fileName, filters;
+  bool pickerOnTop = true;
+};
+
+// Answers the open-file dialog that `thread` shows next: notes what it
+// shows, then types `choice` into its file name box and presses Open, or
+// presses Cancel when `choice` is empty.
+std::thread AnswerOpenDialog(DWORD thread, HWND picker, std::string choice, DialogSeen& seen) {
+  return std::thread([=, &seen] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
+      dialog = wintest::FindVisibleDialog(thread);
+      if (dialog == nullptr) Sleep(10);
+    }
+    if (dialog == nullptr) return;
+    Sleep(50);  // filled in
+    seen.found = true;
+    seen.title = TextOf(dialog);
+    seen.fileName = TextOf(GetDlgItem(dialog, 0x47C));  // cmb13, the file name box
+    HWND types = GetDlgItem(dialog, 0x470);             // cmb1, the file types
+    for (int i = 0; i < SendMessageA(types, CB_GETCOUNT, 0, 0); ++i) {
+      char text[256] = "";
+      SendMessageA(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      seen.filters += std::string(text) + "|";
+    }
+    seen.pickerOnTop = (GetWindowLongA(picker, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    if (choice.empty()) {
+      PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    } else {
+      SendMessageA(GetDlgItem(dialog, 0x47C), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(choice.c_str()));
+      PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    }
+  });
+}
+
+class LocationsList : public LocatorTest {
+ protected:
+  void Put(const std::string& bytes, const std::string& name = "Locations.txt") { PutFile(ListPath(name), bytes); }
+  std::string Get(const std::string& name = "Locations.txt") { return GetFile(ListPath(name)); }
+  // The main window's fields set to a place no entry holds.
+  void ResetMain() {
+    Type(main->LocLat, "11.11");
+    Press(main->LocLatN);
+    Type(main->LocLong, "22.22");
+    Press(main->LocLongEast);
+    Choose(main->LocTimeZoneC, 0);
+  }
+};
+
+TEST_F(LocationsList, FirstUseWithoutAFileCreatesAnEmptyOne) {
+  ASSERT_FALSE(Exists(ListPath()));
+  WithPicker([&](TfLocator& p) { EXPECT_EQ(p.Combo->ItemCount(), 0); });
+  ASSERT_TRUE(Exists(ListPath()));
+  EXPECT_EQ(Get(), "");
+}
+
+TEST_F(LocationsList, NoPathGivesAnEmptyListAndWritesNothing) {
+  ini->PathLoc = "";
+  WithPicker([&](TfLocator& p) {
+    EXPECT_EQ(p.Combo->ItemCount(), 0);
+    Click(p.SpeedButton1);
+    EXPECT_EQ(p.Combo->ItemCount(), 1);
+  });
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "no file, no temporary file";
+  EXPECT_EQ(ini->PathLoc, "");
+}
+
+TEST_F(LocationsList, EveryLineIsAnItemAndTheListIsWrittenBackWhole) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> items;
+    std::string written;
+  } cases[] = {
+      {"line ends CR LF, an empty line", "A [1.00N, 2.00E, 3]\r\n\r\nB\r\n", {"A [1.00N, 2.00E, 3]", "", "B"},
+       "A [1.00N, 2.00E, 3]\r\n\r\nB\r\n"},
+      {"LF only: one entry", "A\nB\nC\n", {"A\nB\nC\n"}, "A\nB\nC\n\r\n"},
+      {"a last line without its end, a lone CR", "A\rB", {"A", "B"}, "A\r\nB\r\n"},
+      {"the end of the data", "A\r\n\x1A" "B\r\n", {"A"}, "A\r\n"},
+      {"bytes of the ANSI code page", "K\xF8" "benhavn\r\n", {"K\xF8" "benhavn"}, "K\xF8" "benhavn\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(c.file);
+    WithPicker([&](TfLocator& p) { EXPECT_EQ(Items(p.Combo), c.items); });
+    EXPECT_EQ(Get(), c.written);
+  }
+}
+
+TEST_F(LocationsList, ChoosingAnEntryWritesItsPlaceIntoTheMainWindow) {
+  struct Case {
+    const char* what;
+    std::string entry;
+    std::string main;  // "" : unchanged
+  } cases[] = {
+      {"an entry as added", "Home [52.12N, 26.06E, 2]", "52.12 N 26.06 E 2"},
+      {"capitals in the name", "New South East West [33.52S, 151.12E, 10]", "33.52 S 151.10 E 10"},
+      {"west and a negative zone", "Lima [12.03S, 77.02W, -5]", "12.03 S 77.02 W -5"},
+      {"four significant digits", "Far [0.00N, 123.36E, 0]", "0.00 N 123.40 E 0"},
+      {"two integer digits keep their minutes", "Near [0.00N, 99.54E, 0]", "0.00 N 99.54 E 0"},
+      {"a zone outside the list", "Odd [1.00N, 2.00E, 13]", "1.00 N 2.00 E none"},
+      {"no bracket", "Home 52.12N, 26.06E, 2", ""},
+      {"a latitude that is no number", "Home [x52.12N, 26.06E, 2]", ""},
+      {"no zone", "Home [52.12N, 26.06E, ]", ""},
+      {"two groups: the first", "Home [52.12N, 26.06E, 2] [1.00S, 2.00W, -3]", "52.12 N 26.06 E 2"},
+  };
+  std::string file;
+  for (const Case& c : cases) file += Local(c.entry) + "\r\n";
+  Put(file);
+  WithPicker([&](TfLocator& p) {
+    ASSERT_EQ(p.Combo->ItemCount(), static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(cases[i].what);
+      ResetMain();
+      const std::string before = MainLocation();
+      Choose(p.Combo, static_cast<int>(i));
+      EXPECT_EQ(p.Combo->Text(), Local(cases[i].entry));
+      EXPECT_EQ(MainLocation(), cases[i].main.empty() ? before : Local(cases[i].main));
+    }
+  });
+  EXPECT_EQ(Get(), file) << "choosing changes nothing in the file";
+}
+
+TEST_F(LocationsList, AddTakesTheTypedNameAndTheMainWindowsPlace) {
+  Put(Local("First [1.00N, 2.00E, 3]\r\n"));
+  WithPicker([&](TfLocator& p) {
+    TypeInCombo(p.Combo, "Home");
+    Type(main->LocLat, Local("52.12"));
+    Press(main->LocLatN);
+    Type(main->LocLong, Local("26.06"));
+    Press(main->LocLongWest);
+    Choose(main->LocTimeZoneC, 14);
+    Click(p.SpeedButton1);
+    Click(p.SpeedButton1);  // the same name again: accepted
+    EXPECT_EQ(p.Combo->Text(), "Home") << "the typed name stays";
+    main->LocTimeZoneC->SetItemIndex(-1);
+    Type(p.Combo, "");
+    Click(p.SpeedButton1);  // no name, no zone
+    EXPECT_EQ(Get(), Local("First [1.00N, 2.00E, 3]\r\n")) << "nothing is written before the window closes";
+
+    // An entry chosen, the main window then changed: the entry's whole
+    // text is the new name, so the new entry holds two groups.
+    Choose(p.Combo, 0);
+    Type(main->LocLat, Local("10.00"));
+    Click(p.SpeedButton1);
+    ResetMain();
+    Choose(p.Combo, 4);
+    EXPECT_EQ(MainLocation(), Local("1.00 N 2.00 E 3")) << "the first group applies";
+  });
+  EXPECT_EQ(Get(), Local("First [1.00N, 2.00E, 3]\r\n"
+                         "Home [52.12N, 26.06W, 2]\r\n"
+                         "Home [52.12N, 26.06W, 2]\r\n"
+                         " [52.12N, 26.06W, -13]\r\n"
+                         "First [1.00N, 2.00E, 3] [10.00N, 2.00E, 3]\r\n"));
+}
+
+TEST_F(LocationsList, RemoveTakesTheChosenEntryAndSelectsTheNext) {
+  Put("A\r\nB\r\nC\r\n");
+  WithPicker([&](TfLocator& p) {
+    Click(p.SpeedButton2);
+    EXPECT_EQ(Items(p.Combo), (std::vector<std::string>{"A", "B", "C"})) << "nothing chosen: nothing removed";
+    Choose(p.Combo, 1);
+    Click(p.SpeedButton2);
+    EXPECT_EQ(Items(p.Combo), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(p.Combo->ItemIndex(), 1) << "the entry that followed";
+    EXPECT_EQ(p.Combo->Text(), "C");
+    Click(p.SpeedButton2);
+    EXPECT_EQ(Items(p.Combo), std::vector<std::string>{"A"});
+    EXPECT_EQ(p.Combo->ItemIndex(), -1) << "the last one removed: none chosen";
+    Click(p.SpeedButton2);
+    EXPECT_EQ(Items(p.Combo), std::vector<std::string>{"A"});
+  });
+  EXPECT_EQ(Get(), "A\r\n");
+}
+
+TEST_F(LocationsList, AnotherFileIsOpenedAfterTheListIsSavedToTheOldOne) {
+  Put("Old [1.00N, 2.00E, 3]\r\n");
+  Put("New [4.00S, 5.00W, -6]\r\n", "Other.txt");
+  const DWORD thread = GetCurrentThreadId();
+  WithPicker([&](TfLocator& p) {
+    TypeInCombo(p.Combo, "Added");
+    Click(p.SpeedButton1);
+    DialogSeen seen;
+    std::thread user = AnswerOpenDialog(thread, H(&p), ListPath("Other.txt"), seen);
+    Click(p.SpeedButton5);
+    user.join();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.title, "Open file with locations");
+    EXPECT_NE(seen.fileName.find("Locations.txt"), std::string::npos) << seen.fileName;
+    EXPECT_EQ(seen.filters, "Text file (Kelvane format)|All files|");
+    EXPECT_FALSE(seen.pickerOnTop) << "the dialog must not open behind the picker";
+    EXPECT_TRUE(GetWindowLongA(H(&p), GWL_EXSTYLE) & WS_EX_TOPMOST) << "on top again";
+
+    EXPECT_EQ(Get(), Local("Old [1.00N, 2.00E, 3]\r\nAdded [0N, 0E, 0]\r\n")) << "saved to the old file first";
+    EXPECT_EQ(ini->PathLoc, ListPath("Other.txt"));
+    EXPECT_EQ(Items(p.Combo), std::vector<std::string>{"New [4.00S, 5.00W, -6]"});
+    Choose(p.Combo, 0);
+    EXPECT_EQ(MainLocation(), Local("4.00 S 5.00 W -6"));
+
+    // A name without an extension, of a file not there yet: an empty list,
+    // the file made when the list is next written.
+    std::thread again = AnswerOpenDialog(thread, H(&p), ListPath("Third"), seen);
+    Click(p.SpeedButton5);
+    again.join();
+    EXPECT_EQ(ini->PathLoc, ListPath("Third.txt"));
+    EXPECT_EQ(p.Combo->ItemCount(), 0);
+  });
+  EXPECT_EQ(Get("Other.txt"), "New [4.00S, 5.00W, -6]\r\n");
+  EXPECT_EQ(Get("Third.txt"), "");
+}
+
+TEST_F(LocationsList, CancellingTheDialogChangesNothing) {
+  Put("Old [1.00N, 2.00E, 3]\r\n");
+  const DWORD thread = GetCurrentThreadId();
+  WithPicker([&](TfLocator& p) {
+    Click(p.SpeedButton1);
+    DialogSeen seen;
+    std::thread user = AnswerOpenDialog(thread, H(&p), "", seen);
+    Click(p.SpeedButton5);
+    user.join();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(Get(), "Old [1.00N, 2.00E, 3]\r\n") << "not saved";
+    EXPECT_EQ(ini->PathLoc, ListPath());
+    EXPECT_EQ(p.Combo->ItemCount(), 2);
+    EXPECT_TRUE(GetWindowLongA(H(&p), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  });
+}
+
+// A file the list could not be read from is not replaced by the list that
+// never held its entries; one that cannot be written stays as it was.
+TEST_F(LocationsList, AFileThatCouldNotBeReadOrWrittenIsKept) {
+  const std::string kept = "Kept [1.00N, 2.00E, 3]\r\n";
+  Put(kept);
+  HANDLE held = CreateFileA(ListPath().c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  WithPicker([&](TfLocator& p) {
+    EXPECT_EQ(p.Combo->ItemCount(), 0) << "held by another program while the picker opened";
+    CloseHandle(held);
+    Click(p.SpeedButton1);
+  });
+  EXPECT_EQ(Get(), kept);
+
+  SetFileAttributesA(ListPath().c_str(), FILE_ATTRIBUTE_READONLY);
+  WithPicker([&](TfLocator& p) {
+    EXPECT_EQ(p.Combo->ItemCount(), 1);
+    Click(p.SpeedButton1);
+  });
+  EXPECT_EQ(Get(), kept);
+  SetFileAttributesA(ListPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// At the sizes a list can reach, and of bytes that are no list at all: the
+// picker opens, and closes writing back what it read.
+TEST_F(LocationsList, LargeAndRandomFilesOpenAndAreWrittenBack) {
+  std::string tenMegabytes;
+  for (int i = 0; tenMegabytes.size() < 10u << 20; ++i) {
+    tenMegabytes += "Place " + std::to_string(i) + Local(" [52.12N, 26.06E, 2]\r\n");
+  }
+  const std::string longName(1u << 20, 'x');
+  const std::string longLine = longName + Local(" [1.00N, 2.00E, 3]\r\nAfter\r\n");
+  std::mt19937 random(20251223);
+  std::string noise(1u << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  // The list box holds zero-terminated texts: a line ends at its first zero.
+  std::vector<std::string> noiseLines = locator::SplitLocationLines(noise.data(), noise.size());
+  for (std::string& line : noiseLines) line = line.substr(0, line.find('\0'));
+
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string written;
+  } cases[] = {
+      {"10 MB", tenMegabytes, tenMegabytes},
+      {"a line of 1 MB", longLine, longLine},
+      {"random bytes", noise, locator::JoinLocationLines(noiseLines)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(c.file);
+    const std::vector<std::string> lines = locator::SplitLocationLines(c.file.data(), c.file.size());
+    WithPicker([&](TfLocator& p) {
+      EXPECT_EQ(p.Combo->ItemCount(), static_cast<int>(lines.size()));
+      if (c.file == longLine) {
+        Choose(p.Combo, 0);
+        EXPECT_EQ(p.Combo->Text().size(), lines[0].size()) << "the whole entry in the box";
+        EXPECT_EQ(MainLocation(), Local("1.00 N 2.00 E 3"));
+      }
+    });
+    const std::string written = Get();
+    EXPECT_EQ(written.size(), c.written.size());
+    EXPECT_TRUE(written == c.written) << "written back byte for byte";
+  }
+}
+
+}  // namespace

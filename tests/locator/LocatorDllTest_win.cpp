@@ -1,0 +1,205 @@
+// The picker inside the built Duz.tsx, loaded and unloaded for real: the
+// main window's "Get/Set location" opens it, the view and the mode outlive
+// the window until the plug-in is unloaded and start afresh at the next
+// load, and the window's place reaches the registry at unload and comes
+// back at the next load.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/support/HostLibrary.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/WinTestSupport_win.h"
+
+namespace {
+
+using wintest::ClassOf;
+using wintest::Pump;
+using wintest::RectInParent;
+using wintest::TextOf;
+
+const char kVendorPath[] = "SOFTWARE\\Vandrel";
+
+// The build passes Unix paths; Wine maps the Unix root to drive Z:.
+std::string WindowsPath(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path.size() > 1 && path[1] == ':' ? path : "Z:" + path;
+}
+
+struct ChildSearch {
+  std::string className, text;
+  int left, top;  // in the parent, -1: any
+  HWND found;
+};
+
+BOOL CALLBACK FindChildProc(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<ChildSearch*>(lp);
+  if (ClassOf(h) != s->className || (!s->text.empty() && TextOf(h) != s->text)) return TRUE;
+  const RECT r = RectInParent(h);
+  if ((s->left >= 0 && r.left != s->left) || (s->top >= 0 && r.top != s->top)) return TRUE;
+  s->found = h;
+  return FALSE;
+}
+
+HWND FindChild(HWND parent, const std::string& className, const std::string& text, int left = -1, int top = -1) {
+  ChildSearch s{className, text, left, top, nullptr};
+  EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+struct TopLevelSearch {
+  const char* caption;  // the start of it
+  HWND found;
+};
+
+BOOL CALLBACK FindTopLevelProc(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<TopLevelSearch*>(lp);
+  if (ClassOf(h) != "KelvaneForm" || !IsWindowVisible(h) || TextOf(h).rfind(s->caption, 0) != 0) return TRUE;
+  s->found = h;
+  return FALSE;
+}
+
+// A visible form of this thread whose caption starts with `caption`.
+HWND FindTopLevel(const char* caption) {
+  TopLevelSearch s{caption, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindTopLevelProc, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+void Click(HWND h, int x, int y, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
+  SendMessageA(h, down, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(h, up, 0, MAKELPARAM(x, y));
+}
+
+std::function<void(HWND picker, HWND map)>& Steps() {
+  static std::function<void(HWND, HWND)> steps;
+  return steps;
+}
+
+void CALLBACK RunSteps(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  HWND picker = FindTopLevel("fLocator");
+  if (picker == nullptr) {
+    ADD_FAILURE() << "no picker";
+    return;
+  }
+  Steps()(picker, FindChild(picker, "KelvaneImage", ""));
+  Steps() = nullptr;
+  PostMessageA(picker, WM_CLOSE, 0, 0);
+}
+
+class LocatorInThePlugin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    // The store's default paths are the current folder at load.
+    GetCurrentDirectoryA(sizeof previous, previous);
+    SetCurrentDirectoryA(folder.Path().string().c_str());
+    SetDllDirectoryA(WindowsPath(KELVANE_TSXAPI_DIR).c_str());
+    ASSERT_TRUE(host.Load(WindowsPath(KELVANE_TSXAPI_DIR) + "\\tsxapi.dll"));
+    host.Reset();
+    host.SetMainViewHwnd(view.Handle());
+  }
+  void TearDown() override {
+    if (plugin != nullptr) FreeLibrary(plugin);
+    FreeLibrary(host.module);
+    SetCurrentDirectoryA(previous);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+  }
+
+  // The host loads the plug-in, asks for its data and clicks its button:
+  // the main window's location button.
+  HWND Load() {
+    plugin = LoadLibraryA(WindowsPath(KELVANE_DUZ_PATH).c_str());
+    EXPECT_NE(plugin, nullptr) << "error " << GetLastError();
+    if (plugin == nullptr) return nullptr;
+    auto getData = reinterpret_cast<int32_t(__cdecl*)(void*, int32_t)>(
+        reinterpret_cast<void*>(GetProcAddress(plugin, "tsxGetData")));
+    auto leftClick = reinterpret_cast<int32_t(__cdecl*)()>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxOnLeftClick")));
+    unsigned char block[256] = {};
+    EXPECT_EQ(getData(block, 0), 0);
+    EXPECT_EQ(leftClick(), 0);
+    Pump();
+    mainWindow = FindTopLevel("Kelvane");
+    EXPECT_NE(mainWindow, nullptr);
+    return FindChild(mainWindow, "Button", "Get/Set location");
+  }
+  void Unload() {
+    FreeLibrary(plugin);
+    plugin = nullptr;
+  }
+  // A press of "Get/Set location"; `steps` run inside the open picker, which
+  // is then closed with its close box.
+  void WithPicker(HWND button, std::function<void(HWND picker, HWND map)> steps) {
+    Steps() = std::move(steps);
+    SetTimer(nullptr, 0, 1, RunSteps);
+    SendMessageA(button, BM_CLICK, 0, 0);
+    EXPECT_FALSE(Steps()) << "the picker ran the steps";
+    Pump();
+  }
+
+  ScratchFolder folder{"kelvane-locator-dll-"};
+  char previous[MAX_PATH] = "";
+  HostLibrary host;
+  wintest::MainView view;
+  HMODULE plugin = nullptr;
+  HWND mainWindow = nullptr;
+};
+
+void ExpectMap(HWND map, int left, int top, int width, const char* what) {
+  SCOPED_TRACE(what);
+  const RECT r = RectInParent(map);
+  EXPECT_EQ(r.left, left);
+  EXPECT_EQ(r.top, top);
+  EXPECT_EQ(r.right - r.left, width);
+}
+
+TEST_F(LocatorInThePlugin, ViewAndModeLastFromLoadToUnload) {
+  HWND button = Load();
+  ASSERT_NE(button, nullptr);
+  WithPicker(button, [&](HWND picker, HWND map) {
+    ExpectMap(map, 0, 30, 400, "the first opening");
+    RECT r;
+    GetWindowRect(picker, &r);
+    EXPECT_EQ(r.left, 210) << "the store's default place";
+    EXPECT_EQ(r.top, 0);
+    Click(map, 100, 50);
+    ExpectMap(map, 0, 0, 800, "zoomed in zoom mode");
+    HWND panel = FindChild(picker, "KelvanePanel", "");
+    Click(FindChild(panel, "KelvaneSpeedButton", "", 352, 3), 5, 5);  // "Set location"
+    SetWindowPos(picker, nullptr, 250, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  });
+  WithPicker(button, [&](HWND, HWND map) {
+    ExpectMap(map, 0, 0, 800, "opened again");
+    SendMessageA(map, WM_MOUSEMOVE, 0, MAKELPARAM(458, 84));  // map pixel 229, 42
+    Click(map, 458, 84);
+    ExpectMap(map, 0, 0, 800, "select mode kept");
+  });
+  char separator[8] = ".";
+  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
+  EXPECT_EQ(TextOf(FindChild(mainWindow, "Edit", "", 66, 22)), std::string("52") + separator + "12")
+      << "the main window's latitude";
+  EXPECT_NE(GetFileAttributesA(folder.File("Locations.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "the list written to its default file";
+  Unload();
+
+  button = Load();
+  ASSERT_NE(button, nullptr);
+  WithPicker(button, [&](HWND picker, HWND map) {
+    ExpectMap(map, 0, 30, 400, "loaded again: the whole map");
+    RECT r;
+    GetWindowRect(picker, &r);
+    EXPECT_EQ(r.left, 250) << "the place stored at unload";
+    EXPECT_EQ(r.top, 70);
+    Click(map, 100, 50);
+    ExpectMap(map, 0, 0, 800, "zoom mode again");
+  });
+  Unload();
+}
+
+}  // namespace
