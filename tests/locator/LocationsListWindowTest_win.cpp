@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "locator/LocationsFile.h"
+#include "sun/SunModel.h"
 #include "tests/locator/LocatorFixture_win.h"
+#include "tests/support/CapitalsSource.h"
 
 namespace {
 
@@ -325,6 +327,34 @@ TEST_F(LocationsList, LargeAndRandomFilesOpenAndAreWrittenBack) {
     EXPECT_EQ(written.size(), c.written.size());
     EXPECT_TRUE(written == c.written) << "written back byte for byte";
   }
+}
+
+// The starter list for the user's decimal separator, as shipped: every
+// capital chosen in the box puts its place into the main window.
+TEST_F(LocationsList, EveryCapitalOfTheStarterListReachesTheMainWindow) {
+  const std::string shipped = KELVANE_SOURCE_DIR "/resources/locations/";
+  const char separator = sun::UserDecimalSeparator();
+  const std::string list = GetFile(shipped + (separator == ',' ? "Capitals-comma.txt" : "Capitals.txt"));
+  const std::vector<CapitalSource> source = ReadCapitalsSource(shipped + "capitals.csv");
+  ASSERT_GT(source.size(), 150u);
+  Put(list);
+  WithPicker([&](TfLocator& p) {
+    ASSERT_EQ(p.Combo->ItemCount(), static_cast<int>(source.size()));
+    for (size_t i = 0; i < source.size(); ++i) {
+      const CapitalSource& s = source[i];
+      SCOPED_TRACE(s.name);
+      ResetMain();
+      Choose(p.Combo, static_cast<int>(i));
+      const double lat = sun::ParseDegreesMinutes(TextOf(H(main->LocLat)), main->LocLatS->Checked(), separator);
+      const double lon = sun::ParseDegreesMinutes(TextOf(H(main->LocLong)), main->LocLongWest->Checked(), separator);
+      EXPECT_NEAR(lat, s.latitudeDeg, 0.1);
+      EXPECT_NEAR(lon, s.longitudeDeg, 0.1);
+      const int index = main->LocTimeZoneC->ItemIndex();
+      ASSERT_GE(index, 0) << "a zone of the list";
+      EXPECT_LE(ZoneDistanceHours(sun::TimeZoneFromIndex(index), s.standardOffsetHours), 1.0) << s.zoneName;
+    }
+  });
+  EXPECT_TRUE(Get() == list) << "written back as shipped";
 }
 
 }  // namespace
