@@ -35,7 +35,8 @@
 // Exit code: 0 when every step ran (a reported plug-in failure is a result,
 // not an error of the host), 2 for bad arguments, 3 when the plug-in or one
 // of its exports cannot be loaded, 4 when a step could not be done (no Go
-// button to press, the scene not written); the steps after it still run.
+// button to press, the scene not written; the steps after it still run), 5
+// when its main view window cannot be made (no display).
 #include <windows.h>
 
 #include <cctype>
@@ -308,6 +309,15 @@ int main(int argc, char** argv) {
 
   if (autoOk) kvhost::StartDialogWatch(IDOK);
   HWND view = CreateMainView();
+  if (view == nullptr) {
+    // Without a display nothing can be shown or clicked, and an interactive
+    // host would wait for a window that never was.
+    std::printf("kelvane-host: its main view window cannot be made (error %lu): no display? Set DISPLAY to a "
+                "running X server, or start the host through tools/wine-env.sh's wine_session_start, which starts "
+                "Xvfb\n",
+                GetLastError());
+    return 5;
+  }
 
   // The host's own API library, loaded before any plug-in.
   if (!hostDir.empty()) SetDllDirectoryA(hostDir.c_str());
@@ -352,7 +362,7 @@ int main(int argc, char** argv) {
     std::printf("tool button: %d x %d picture, hint \"%s\"\n", info.pictureWidth, info.pictureHeight,
                 info.hint.c_str());
   } else {
-    std::printf("tool button: the plug-in has no bitmap 1, hint \"%s\"\n", info.hint.c_str());
+    std::printf("tool button: %s, hint \"%s\"\n", info.noPicture.c_str(), info.hint.c_str());
   }
   if (autoOk) kvhost::StartModalFormWatch(view);
 

@@ -22,8 +22,12 @@ HWND__* CreateToolButton(HWND__* view, HINSTANCE__* plugin, ToolButtonHandler pr
 
 struct ToolButtonInfo {
   int pictureWidth = 0, pictureHeight = 0;  // 0 without a picture
+  // Without a picture, why: the plug-in has no bitmap 1, or it has one that
+  // could not be loaded, or there is no button at all.
+  std::string noPicture;
   std::string hint;
 };
+// `button` as CreateToolButton returned it (null when it could not make one).
 ToolButtonInfo ToolButtonInfoOf(HWND__* button);
 
 // Presses and releases the button with the mouse button given, through the

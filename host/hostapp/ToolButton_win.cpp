@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "Screenshot.h"
@@ -22,6 +23,8 @@ constexpr const char* kFormClass = "KelvaneForm";
 ToolButtonHandler handler = nullptr;
 WNDPROC buttonDefault = nullptr;
 HBITMAP picture = nullptr;
+// Why there is no picture, when there is none.
+std::string noPicture;
 std::string hintText;
 bool rightPressed = false;
 // While the screenshot run handles a modal window itself, the watch leaves it.
@@ -189,6 +192,15 @@ std::string Join(const std::string& folder, const char* name) {
 HWND CreateToolButton(HWND view, HINSTANCE plugin, ToolButtonHandler pressed) {
   handler = pressed;
   picture = LoadBitmapA(plugin, MAKEINTRESOURCEA(1));
+  noPicture.clear();
+  if (picture == nullptr) {
+    // A bitmap that is there but cannot be made for the screen (no display,
+    // a damaged resource) is not a missing one.
+    const DWORD error = GetLastError();
+    noPicture = FindResourceA(plugin, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(2)) == nullptr
+                    ? "the plug-in has no bitmap 1"
+                    : "the plug-in's bitmap 1 could not be loaded (error " + std::to_string(error) + ")";
+  }
   char hint[256] = {};
   LoadStringA(plugin, 1, hint, sizeof hint);
   hintText = hint;
@@ -202,7 +214,10 @@ HWND CreateToolButton(HWND view, HINSTANCE plugin, ToolButtonHandler pressed) {
                                 WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | (picture != nullptr ? BS_BITMAP : 0),
                                 kButtonLeft, kButtonTop, width, height, view, nullptr, GetModuleHandleA(nullptr),
                                 nullptr);
-  if (button == nullptr) return nullptr;
+  if (button == nullptr) {
+    noPicture = "no button could be made (error " + std::to_string(GetLastError()) + ")";
+    return nullptr;
+  }
   if (picture != nullptr) SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
   buttonDefault = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonProc)));
@@ -213,11 +228,14 @@ HWND CreateToolButton(HWND view, HINSTANCE plugin, ToolButtonHandler pressed) {
 ToolButtonInfo ToolButtonInfoOf(HWND button) {
   ToolButtonInfo info;
   info.hint = hintText;
+  info.noPicture = noPicture;
   HBITMAP shown = reinterpret_cast<HBITMAP>(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
   BITMAP bm = {};
   if (shown != nullptr && GetObjectA(shown, sizeof bm, &bm) != 0) {
     info.pictureWidth = bm.bmWidth;
     info.pictureHeight = bm.bmHeight;
+  } else if (info.noPicture.empty()) {
+    info.noPicture = "the button shows no picture";
   }
   return info;
 }
