@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Elementary.h"
 #include "lights/TemplateFile.h"
 #include "core/Dialogs.h"
 #include "settings/IniFile.h"
@@ -201,8 +202,8 @@ void TLight::KeySunPosition(bool changeIntensity, float frame, double azimuth, d
   // The vertical turn first; the horizontal axis then follows the new azimuth.
   // Plain differences, never reduced to a half circle.
   TurnAboutOrigin(Rig, 0.0f, 0.0f, 1.0f, azimuth - LastAzimuth);
-  TurnAboutOrigin(Rig, static_cast<float>(std::sin(azimuth)), static_cast<float>(-std::cos(azimuth)),
-                  0.0f, tilt - LastTilt);
+  const elem::SinCosPair a = elem::SinCos(azimuth);
+  TurnAboutOrigin(Rig, static_cast<float>(a.sin), static_cast<float>(-a.cos), 0.0f, tilt - LastTilt);
   tsxSobjSetFrame(Rig, kTsxFrameRotation);
   LastTilt = tilt;
   LastAzimuth = azimuth;

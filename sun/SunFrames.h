@@ -15,12 +15,23 @@ namespace sun {
 // Calls sink(i, t, sample) for i = 0 .. frames - 1 (nothing when frames is 0
 // or less). `stepDays` is single precision, as the window computes it;
 // `t0Days` is the start in days since 1 January 00:00 of the year.
+// The day's quantities are computed when the day index changes and kept
+// while it stays (1440 frames of a run stepped in minutes); each sample is
+// the one ComputeSunSample gives, to the bit.
 template <class Sink>
 void RunSunFrames(const SunSite& site, int32_t frames, float stepDays, double t0Days, bool changeIntensity,
                   Sink&& sink) {
+  SunDay day;
+  bool haveDay = false;
   for (int32_t i = 0; i < frames; ++i) {
     const double t = i * static_cast<double>(stepDays) + t0Days;
-    sink(i, t, ComputeSunSample(site, t, changeIntensity));
+    const double dayIndex = DayIndex(t);
+    // A NaN day index never equals the kept one, so it is computed afresh.
+    if (!haveDay || !(dayIndex == day.dayIndex)) {
+      day = ComputeSunDay(site, dayIndex);
+      haveDay = true;
+    }
+    sink(i, t, ComputeSunSampleOfDay(site, day, t, changeIntensity));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Elementary.h"
 #include "core/SysUtils.h"
 
 namespace sun {
@@ -15,12 +16,15 @@ double MinutesOfDay(double tDays) { return FractionPart(tDays) * kMinutesPerDay;
 
 double DayAngleRad(double dayIndex) { return (dayIndex + kDayOffsetDays) * kDayAngleRadPerDay; }
 
-double DeclinationDeg(double dayAngleRad) { return kObliquityDeg * std::sin(dayAngleRad); }
+double DeclinationDeg(const elem::SinCosPair& dayAngle) { return kObliquityDeg * dayAngle.sin; }
 
-double EquationOfTimeMin(double dayAngleRad) {
-  return kEotSin2BMin * std::sin(2 * dayAngleRad) - kEotCosBMin * std::cos(dayAngleRad) -
-         kEotSinBMin * std::sin(dayAngleRad);
+double EquationOfTimeMin(const elem::SinCosPair& dayAngle) {
+  const double sin2B = 2 * dayAngle.sin * dayAngle.cos;
+  return kEotSin2BMin * sin2B - kEotCosBMin * dayAngle.cos - kEotSinBMin * dayAngle.sin;
 }
+
+double DeclinationDeg(double dayAngleRad) { return DeclinationDeg(elem::SinCos(dayAngleRad)); }
+double EquationOfTimeMin(double dayAngleRad) { return EquationOfTimeMin(elem::SinCos(dayAngleRad)); }
 
 double SolarTimeMin(const SunSite& site, double minutesOfDay, double equationOfTimeMin) {
   if (site.useSolarTime) return minutesOfDay;
@@ -37,8 +41,10 @@ double WrapSolarTimeMin(double solarTimeMin) {
 double HourAngleDeg(double solarTimeMin) { return (solarTimeMin - kSolarNoonMin) * kHourAngleDegPerMin * -1; }
 
 double SinAltitude(double sinLat, double cosLat, double sinDecl, double cosDecl, double hourAngleDeg) {
-  return cosLat * cosDecl * std::cos(hourAngleDeg * kDegToRad) + sinLat * sinDecl;
+  return cosLat * cosDecl * elem::CosDeg(hourAngleDeg) + sinLat * sinDecl;
 }
+
+double CosAltitude(double sinAltitude) { return std::sqrt((1 - sinAltitude) * (1 + sinAltitude)); }
 
 double AzimuthFromSouthRad(double sinLat, double cosLat, double sinDecl, double sinAlt, double cosAlt) {
   double c = (sinLat * sinAlt - sinDecl) / (cosAlt * cosLat);
@@ -48,7 +54,7 @@ double AzimuthFromSouthRad(double sinLat, double cosLat, double sinDecl, double 
   } else if (c > 1) {
     c = 1;
   }
-  return std::acos(c);
+  return elem::Acos(c);
 }
 
 double SignedAzimuthRad(double azimuthFromSouthRad, double latitudeDeg, double hourAngleDeg) {
@@ -60,33 +66,48 @@ double SignedAzimuthRad(double azimuthFromSouthRad, double latitudeDeg, double h
 
 double IntensityFactor(double altitudeRad, double sinAltitude) {
   if (!(altitudeRad > 0)) return 0;
-  return std::exp(kAirMassExponent / sinAltitude) * kIntensityNormalisation;
+  return elem::Exp(kAirMassExponent / sinAltitude) * kIntensityNormalisation;
 }
 
-double IntensityFactor(double altitudeRad) { return IntensityFactor(altitudeRad, std::sin(altitudeRad)); }
+double IntensityFactor(double altitudeRad) { return IntensityFactor(altitudeRad, elem::Sin(altitudeRad)); }
 
-SunSample ComputeSunSample(const SunSite& site, double tDays, bool changeIntensity) {
-  const double dayAngle = DayAngleRad(DayIndex(tDays));
-  const double declination = DeclinationDeg(dayAngle);
-  const double equationOfTime = EquationOfTimeMin(dayAngle);
-  const double solarTime = WrapSolarTimeMin(SolarTimeMin(site, MinutesOfDay(tDays), equationOfTime));
+// The two halves stay out of line: on the x87 an inlined copy could keep a
+// day's quantity in an 80-bit register where the stored day has it rounded
+// to a double, and a frame loop that keeps the day would then differ in the
+// last bits from the model called afresh.
+[[gnu::noinline]] SunDay ComputeSunDay(const SunSite& site, double dayIndex) {
+  SunDay day;
+  day.dayIndex = dayIndex;
+  const elem::SinCosPair b = elem::SinCos(DayAngleRad(dayIndex));
+  day.declinationDeg = DeclinationDeg(b);
+  day.equationOfTimeMin = EquationOfTimeMin(b);
+  const elem::SinCosPair decl = elem::SinCos(day.declinationDeg * kDegToRad);
+  const elem::SinCosPair lat = elem::SinCos(site.latitudeDeg * kDegToRad);
+  day.sinDecl = decl.sin;
+  day.cosDecl = decl.cos;
+  day.sinLat = lat.sin;
+  day.cosLat = lat.cos;
+  return day;
+}
+
+[[gnu::noinline]] SunSample ComputeSunSampleOfDay(const SunSite& site, const SunDay& day, double tDays,
+                                                  bool changeIntensity) {
+  const double solarTime = WrapSolarTimeMin(SolarTimeMin(site, MinutesOfDay(tDays), day.equationOfTimeMin));
   const double hourAngle = HourAngleDeg(solarTime);
 
-  const double latRad = site.latitudeDeg * kDegToRad;
-  const double declRad = declination * kDegToRad;
-  const double sinLat = std::sin(latRad);
-  const double cosLat = std::cos(latRad);
-  const double sinDecl = std::sin(declRad);
-  const double cosDecl = std::cos(declRad);
-
   SunSample sample;
-  sample.altitudeRad = std::asin(SinAltitude(sinLat, cosLat, sinDecl, cosDecl, hourAngle));
-  const double sinAlt = std::sin(sample.altitudeRad);
-  const double cosAlt = std::cos(sample.altitudeRad);
-  const double azimuth = AzimuthFromSouthRad(sinLat, cosLat, sinDecl, sinAlt, cosAlt);
+  // sin h is the sine the arc sine was taken of; cos h follows from it.
+  const double sinAlt = SinAltitude(day.sinLat, day.cosLat, day.sinDecl, day.cosDecl, hourAngle);
+  sample.altitudeRad = elem::Asin(sinAlt);
+  const double cosAlt = CosAltitude(sinAlt);
+  const double azimuth = AzimuthFromSouthRad(day.sinLat, day.cosLat, day.sinDecl, sinAlt, cosAlt);
   sample.azimuthRad = SignedAzimuthRad(azimuth, site.latitudeDeg, hourAngle) + site.northOffsetRad;
   if (changeIntensity) sample.intensityFactor = IntensityFactor(sample.altitudeRad, sinAlt);
   return sample;
+}
+
+SunSample ComputeSunSample(const SunSite& site, double tDays, bool changeIntensity) {
+  return ComputeSunSampleOfDay(site, ComputeSunDay(site, DayIndex(tDays)), tDays, changeIntensity);
 }
 
 double ParseDegreesMinutes(const std::string& text, bool negate, char decimalSeparator) {

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "core/Elementary.h"
+
 namespace sun {
 
 constexpr double kPi = 3.14159265358979323846264338327950288;
@@ -65,6 +67,9 @@ double MinutesOfDay(double tDays);
 double DayAngleRad(double dayIndex);
 double DeclinationDeg(double dayAngleRad);
 double EquationOfTimeMin(double dayAngleRad);
+// The same from the day angle's sine and cosine (sin 2B = 2 sin B cos B).
+double DeclinationDeg(const elem::SinCosPair& dayAngle);
+double EquationOfTimeMin(const elem::SinCosPair& dayAngle);
 // Minutes of local solar time, before the wrap.
 double SolarTimeMin(const SunSite& site, double minutesOfDay, double equationOfTimeMin);
 // Brings T into a day once from below, then once from above; no further.
@@ -84,8 +89,28 @@ double SignedAzimuthRad(double azimuthFromSouthRad, double latitudeDeg, double h
 double IntensityFactor(double altitudeRad, double sinAltitude);
 double IntensityFactor(double altitudeRad);
 
+// Cosine of the altitude from its sine: never negative, as the altitude lies
+// in [-pi/2, pi/2]; NaN when the sine left [-1, 1] (so did the altitude).
+double CosAltitude(double sinAltitude);
+
+// What a sample takes from its calendar day and its site alone: the
+// declination and the equation of time, and the sines and cosines of the
+// declination and the latitude.
+struct SunDay {
+  double dayIndex = 0;  // DayIndex of the moments it serves
+  double declinationDeg = 0;
+  double equationOfTimeMin = 0;
+  double sinDecl = 0, cosDecl = 1;
+  double sinLat = 0, cosLat = 1;
+};
+SunDay ComputeSunDay(const SunSite& site, double dayIndex);
+
+// The sample of moment t, whose day index must be day.dayIndex.
+SunSample ComputeSunSampleOfDay(const SunSite& site, const SunDay& day, double tDays, bool changeIntensity);
+
 // The whole model at moment t (days since 1 January 00:00 of the year, the
-// fraction being the time of day).
+// fraction being the time of day): the day's quantities, then the moment's.
+// A frame loop that keeps the day while it lasts gets the very same bits.
 SunSample ComputeSunSample(const SunSite& site, double tDays, bool changeIntensity);
 
 // --- Reading the place from the user's texts. ------------------------------
