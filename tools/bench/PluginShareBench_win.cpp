@@ -1,0 +1,127 @@
+// The plug-in's own share of a Go run on Windows: the frame loop of a year
+// stepped in minutes (525,600 frames) keying a rig of three lights with
+// intensities, against a host whose every call returns at once. What is
+// timed is what runs inside Duz.tsx for each frame: the sun model, the
+// rig's turn arithmetic and the guarded calls through the API slots, at the
+// plug-in's x87 control word.
+//
+//   wine build/win32/tools/bench/plugin_share_bench.exe [--repetitions N]
+//
+// Prints, per repetition, ns per frame of the model alone (the frame loop
+// into a sink that only keeps the samples) and of the keyed run, then the
+// minimum, median and maximum of each.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "lights/Lights.h"
+#include "plugin/FPU.h"
+#include "sun/SunFrames.h"
+#include "sun/Timing.h"
+
+namespace {
+
+// A host function that does nothing and answers 0 or null.
+template <class Fn>
+struct Nothing;
+template <class R, class... A>
+struct Nothing<R(TSX_CDECL*)(A...)> {
+  static R TSX_CDECL Call(A...) {
+    if constexpr (!std::is_void_v<R>) return R{};
+  }
+};
+
+void BindDoNothingHost() {
+#define KELVANE_BIND_NOTHING(tier, name, type) name.Bind(reinterpret_cast<void*>(&Nothing<type>::Call));
+  TSX_API_ALL(KELVANE_BIND_NOTHING)
+#undef KELVANE_BIND_NOTHING
+}
+
+constexpr int32_t kYearOfMinutes = 525600;
+
+// The year-in-minutes scenario: London, clock time, from 1 January 00:00.
+sun::SunSite BenchSite() {
+  sun::SunSite site;
+  site.latitudeDeg = 51.5;
+  site.longitudeDeg = -0.1166666666666667;
+  site.northOffsetRad = sun::kPi;
+  return site;
+}
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
+  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+template <class Body>
+double NsPerFrame(Body&& body) {
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  body();
+  QueryPerformanceCounter(&end);
+  return Seconds(start, end, frequency) * 1e9 / kYearOfMinutes;
+}
+
+// Handles the rig's lights are known by; the do-nothing host never reads them.
+char gRig, gRay, gShade, gReflect;
+tsxSOBJ* Handle(char& c) { return reinterpret_cast<tsxSOBJ*>(&c); }
+
+struct Spread {
+  double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repetitions = 9;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) {
+      repetitions = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: plugin_share_bench [--repetitions N]\n");
+      return 2;
+    }
+  }
+  BindDoNothingHost();
+  SetFPUControlWord();  // as every export does
+
+  const sun::SunSite site = BenchSite();
+  const float step = sun::StepUnitDays(0);
+  TLight light;  // no settings store: the templates keep their defaults
+  light.Rig = Handle(gRig);
+  light.RayLight = Handle(gRay);
+  light.ShadeLight = Handle(gShade);
+  light.ReflectLight = Handle(gReflect);
+
+  std::vector<double> model, keyed;
+  double checksum = 0;
+  for (int r = 0; r < repetitions; ++r) {
+    model.push_back(NsPerFrame([&] {
+      sun::RunSunFrames(site, kYearOfMinutes, step, 0.0, true, [&](int32_t, double, const sun::SunSample& s) {
+        checksum += s.altitudeRad + s.azimuthRad + s.intensityFactor;
+      });
+    }));
+    keyed.push_back(NsPerFrame([&] {
+      sun::RunSunFrames(site, kYearOfMinutes, step, 0.0, true, [&](int32_t i, double, const sun::SunSample& s) {
+        light.KeySunPosition(true, static_cast<float>(i), s.azimuthRad, s.altitudeRad, s.intensityFactor);
+      });
+    }));
+    std::printf("repetition %d: model %.1f ns, keyed run %.1f ns per frame\n", r + 1, model.back(), keyed.back());
+  }
+  const Spread m = SpreadOf(model), k = SpreadOf(keyed);
+  std::printf("model alone: %.1f ns per frame (min %.1f, max %.1f) over %d repetitions of %d frames\n", m.median,
+              m.min, m.max, repetitions, kYearOfMinutes);
+  std::printf("keyed run, the plug-in's share: %.1f ns per frame (min %.1f, max %.1f; target at most 300)\n",
+              k.median, k.min, k.max);
+  std::printf("(checksum %.6g, last azimuth %.6g)\n", checksum, light.LastAzimuth);
+  return 0;
+}
