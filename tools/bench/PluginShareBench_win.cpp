@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "lights/Lights.h"
-#include "plugin/FPU.h"
+#include "core/FPU.h"
 #include "sun/SunFrames.h"
 #include "sun/Timing.h"
 
