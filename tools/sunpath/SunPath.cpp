@@ -1,5 +1,6 @@
 #include "tools/sunpath/SunPath.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <stdexcept>
@@ -10,40 +11,94 @@
 #include "sun/SunFrames.h"
 #include "tools/scenariokey/Scenario.h"
 
+using BadArgument = SunPathBadArgument;
+
+namespace {
+
+void StoreValue(SunPathCommandLine& line, const std::string& option, const std::string& value) {
+  if (line.values.count(option)) throw BadArgument(option + " given twice");
+  line.values[option] = value;
+}
+void SetSolar(SunPathCommandLine& line, const std::string&, const std::string&) { line.solar = true; }
+void SetIntensity(SunPathCommandLine& line, const std::string&, const std::string&) { line.intensity = true; }
+void SetHelp(SunPathCommandLine& line, const std::string&, const std::string&) { line.help = true; }
+
+// The options: name, the argument it takes (none for a flag), what it does
+// with it, and its line of the usage text, in which "{}" stands for the
+// default: the scenario setting of the option's name.
+struct SunPathOption {
+  const char* name;
+  const char* argument;
+  void (*act)(SunPathCommandLine& line, const std::string& option, const std::string& value);
+  const char* help;
+};
+
+const SunPathOption kOptions[] = {
+    {"--lat", "TEXT", StoreValue, "latitude, degrees and minutes (\"51,30\" is 51 deg 30 min); default {}"},
+    {"--lat-hemi", "N|S", StoreValue, "default {}"},
+    {"--long", "TEXT", StoreValue, "longitude, degrees and minutes; default {}"},
+    {"--long-hemi", "E|W", StoreValue, "default {}"},
+    {"--zone", "H", StoreValue, "time zone, whole hours east of Greenwich, -12 .. 12; default {}"},
+    {"--north", "TEXT", StoreValue, "direction of north in the scene, degrees; default {}"},
+    {"--solar", "", SetSolar, "the hours are local solar time (the zone is not used)"},
+    {"--intensity", "", SetIntensity, "compute the intensity factor (else 0)"},
+    {"--start-month", "M", StoreValue, "1 .. 12; default {}"},
+    {"--start-day", "TEXT", StoreValue, "default {} (a day past the month's end is lowered to its last day)"},
+    {"--start-hour", "TEXT", StoreValue, "hh:mm, 24 hour time; default {}"},
+    {"--end-month", "M", StoreValue, "end given as a date (in the next year when before the start); default {}"},
+    {"--end-day", "TEXT", StoreValue, "day of the end date; default {}"},
+    {"--end-hour", "TEXT", StoreValue, "hh:mm of the end date; default {}"},
+    {"--frames", "TEXT", StoreValue, "end given as a number of frames"},
+    {"--step", "TEXT", StoreValue, "frame step count; default {}"},
+    {"--unit", "U", StoreValue, "Minut, Hour, Day, Week or Month; default {}"},
+    {"--sep", "C", StoreValue, "decimal separator of the number texts"},
+    {"--year", "YYYY", StoreValue, "the year of the start instead of the clock's"},
+    {"--help", "", SetHelp, "this text"},
+};
+
+const SunPathOption* FindOption(const std::string& name) {
+  for (const SunPathOption& o : kOptions)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+// An option left out has the default of the scenario setting of its name.
+std::string DefaultOf(const std::string& option) { return ScenarioDefault(option.substr(2)); }
+
+}  // namespace
+
 std::string SunPathUsage() {
-  // The defaults are a new settings store's, as a scenario writes them.
-  const auto d = ScenarioDefault;
-  return "usage: sunpath [options]\n"
-         "  --lat TEXT          latitude, degrees and minutes (\"51,30\" is 51 deg 30 min); default " + d("lat") + "\n"
-         "  --lat-hemi N|S      default " + d("lat-hemi") + "\n"
-         "  --long TEXT         longitude, degrees and minutes; default " + d("long") + "\n"
-         "  --long-hemi E|W     default " + d("long-hemi") + "\n"
-         "  --zone H            time zone, whole hours east of Greenwich, -12 .. 12; default " + d("zone") + "\n"
-         "  --north TEXT        direction of north in the scene, degrees; default " + d("north") + "\n"
-         "  --solar             the hours are local solar time (the zone is not used)\n"
-         "  --intensity         compute the intensity factor (else 0)\n"
-         "  --start-month M     1 .. 12; default " + d("start-month") + "\n"
-         "  --start-day TEXT    default " + d("start-day") +
-         " (a day past the month's end is lowered to its last day)\n"
-         "  --start-hour TEXT   hh:mm, 24 hour time; default " + d("start-hour") + "\n"
-         "  --end-month M --end-day TEXT --end-hour TEXT\n"
-         "                      end given as a date (in the next year when before the start)\n"
-         "  --frames TEXT       end given as a number of frames\n"
-         "  --step TEXT         frame step count; default " + d("step") + "\n"
-         "  --unit U            Minut, Hour, Day, Week or Month; default " + d("unit") + "\n"
-         "  --sep C             decimal separator of the number texts\n"
-         "  --year YYYY         the year of the start instead of the clock's\n"
+  std::string usage = "usage: sunpath [options]\n";
+  for (const SunPathOption& o : kOptions) {
+    std::string head = std::string(o.name) + (*o.argument ? " " : "") + o.argument;
+    head.resize(std::max<size_t>(head.size() + 1, 20), ' ');
+    std::string help = o.help;
+    const size_t mark = help.find("{}");
+    if (mark != std::string::npos) help.replace(mark, 2, DefaultOf(o.name));
+    usage += "  " + head + help + "\n";
+  }
+  return usage +
          "output: frame,t,altitude,azimuth,intensity - t in days since 1 January 00:00,\n"
          "altitude and azimuth in radians (the azimuth as handed to the rig: from south,\n"
          "positive to the east, plus the north in the scene and pi).\n";
 }
 
-namespace {
+SunPathCommandLine ParseSunPathCommandLine(const std::vector<std::string>& args) {
+  SunPathCommandLine line;
+  for (size_t i = 0; i < args.size() && !line.help; ++i) {
+    const SunPathOption* o = FindOption(args[i]);
+    if (o == nullptr) throw BadArgument("unknown argument '" + args[i] + "' (see --help)");
+    std::string value;
+    if (*o->argument) {
+      if (i + 1 >= args.size()) throw BadArgument(args[i] + " needs a value");
+      value = args[++i];
+    }
+    o->act(line, o->name, value);
+  }
+  return line;
+}
 
-// A bad argument: its message is the one line the command prints.
-struct BadArgument : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+namespace {
 
 std::string Fixed(double value, int decimals) {
   char buffer[64];
@@ -75,37 +130,16 @@ void CheckDay(const std::string& option, const std::string& text) {
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, char defaultSeparator) {
-  static const char* const kValueOptions[] = {
-      "--lat",        "--lat-hemi",  "--long",      "--long-hemi", "--zone",     "--north",  "--start-month",
-      "--start-day",  "--start-hour", "--end-month", "--end-day",  "--end-hour", "--frames", "--step",
-      "--unit",       "--sep",       "--year"};
-  std::map<std::string, std::string> value;
-  bool solar = false, intensity = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help") {
-      out << SunPathUsage();
-      return 0;
-    }
-    if (a == "--solar") {
-      solar = true;
-      continue;
-    }
-    if (a == "--intensity") {
-      intensity = true;
-      continue;
-    }
-    bool known = false;
-    for (const char* o : kValueOptions) known = known || a == o;
-    if (!known) throw BadArgument("unknown argument '" + a + "' (see --help)");
-    if (i + 1 >= args.size()) throw BadArgument(a + " needs a value");
-    if (value.count(a)) throw BadArgument(a + " given twice");
-    value[a] = args[++i];
+  SunPathCommandLine line = ParseSunPathCommandLine(args);
+  if (line.help) {
+    out << SunPathUsage();
+    return 0;
   }
-  // An option left out has the default of the scenario setting of its name.
+  std::map<std::string, std::string>& value = line.values;
+  const bool solar = line.solar, intensity = line.intensity;
   auto get = [&value](const std::string& key) {
     const auto it = value.find(key);
-    return it == value.end() ? ScenarioDefault(key.substr(2)) : it->second;
+    return it == value.end() ? DefaultOf(key) : it->second;
   };
 
   char sep = defaultSeparator;

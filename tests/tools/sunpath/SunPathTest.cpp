@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,10 +146,36 @@ TEST_F(SunPath, BadArgumentsGiveOneLineAndFail) {
 TEST_F(SunPath, HelpNamesEveryOption) {
   const Result r = RunSunPath({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"--lat ", "--lat-hemi", "--long ", "--long-hemi", "--zone", "--north", "--solar",
-                             "--intensity", "--start-month", "--start-day", "--start-hour", "--end-month",
-                             "--end-day", "--end-hour", "--frames", "--step", "--unit", "--sep", "--year"})
-    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(r.out, SunPathUsage());
+  for (const char* option : {"--lat TEXT", "--lat-hemi N|S", "--long TEXT", "--long-hemi E|W", "--zone H",
+                             "--north TEXT", "--solar ", "--intensity ", "--start-month M", "--start-day TEXT",
+                             "--start-hour TEXT", "--end-month M", "--end-day TEXT", "--end-hour TEXT",
+                             "--frames TEXT", "--step TEXT", "--unit U", "--sep C", "--year YYYY", "--help "})
+    EXPECT_NE(r.out.find(std::string("\n  ") + option), std::string::npos) << option;
+  // The defaults shown are those an option left out takes.
+  EXPECT_NE(r.out.find("hh:mm, 24 hour time; default 12:00\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Minut, Hour, Day, Week or Month; default Hour\n"), std::string::npos);
+}
+
+// The option table alone: what it reads and where it stops, before any value
+// is looked at.
+TEST_F(SunPath, TheCommandLineAsTheTableReadsIt) {
+  const SunPathCommandLine line =
+      ParseSunPathCommandLine({"--lat", "--help", "--solar", "--solar", "--frames", "", "--sep", ","});
+  EXPECT_EQ(line.values, (std::map<std::string, std::string>{{"--lat", "--help"}, {"--frames", ""}, {"--sep", ","}}));
+  EXPECT_TRUE(line.solar);  // a flag may come twice
+  EXPECT_FALSE(line.intensity);
+  EXPECT_FALSE(line.help);
+  // --help ends the reading: what follows it is not looked at.
+  const SunPathCommandLine help = ParseSunPathCommandLine({"--intensity", "--help", "--bogus", "--lat"});
+  EXPECT_TRUE(help.help);
+  EXPECT_TRUE(help.intensity);
+  EXPECT_EQ(RunSunPath({"--help", "--bogus"}).status, 0);
+  EXPECT_THROW(ParseSunPathCommandLine({"--bogus", "--help"}), SunPathBadArgument);
+  EXPECT_THROW(ParseSunPathCommandLine({"--lat", "1", "--lat", "1"}), SunPathBadArgument);
+  EXPECT_THROW(ParseSunPathCommandLine({"--year"}), SunPathBadArgument);
+  EXPECT_THROW(ParseSunPathCommandLine({"lat", "1"}), SunPathBadArgument);
+  EXPECT_TRUE(ParseSunPathCommandLine({}).values.empty());
 }
 
 }  // namespace
