@@ -2,7 +2,10 @@
 # Pictures of the plug-in for the README and for review: builds the Windows
 # programs, loads Duz.tsx into the stand-in host under Wine with a place
 # already entered, presses the tool button (left, then right) and writes
-# docs/main-window.png, docs/about-box.png and docs/host.png.
+# docs/main-window.png, docs/about-box.png and docs/host.png; then the
+# location picker with the starter list of capitals, made by its window
+# tests' picture step: docs/locator.png (the whole map, an entry chosen),
+# docs/locator-list.png (the list dropped down), docs/locator-zoomed.png.
 #   bash host/hostapp/make-screenshots.sh [build folder]
 # KELVANE_WINEPREFIX chooses the Wine prefix (default build/wineprefix); the
 # settings key of that prefix is set to the values shown.
@@ -11,7 +14,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 build=${1:-build/win32}
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}" --target Duz kelvane-host tsxapi
+cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}" --target Duz kelvane-host tsxapi locator_window_test
 source tools/wine-env.sh
 # A wineserver that is already running is fine.
 wine_session_start || true
@@ -54,5 +57,8 @@ mkdir -p docs
 convert "$shots/main.bmp" docs/main-window.png
 convert "$shots/about.bmp" docs/about-box.png
 convert "$shots/host.bmp" docs/host.png
+KELVANE_SCREENSHOTS="Z:$shots" tools/wine-run "$build/tests/locator/locator_window_test.exe" --gtest_brief=1 \
+  --gtest_also_run_disabled_tests --gtest_filter=LocatorScreenshots.* </dev/null | tr -d '\r'
+for picture in locator locator-list locator-zoomed; do convert "$shots/$picture.bmp" "docs/$picture.png"; done
 rm -rf "$shots"
-echo "screenshots: docs/main-window.png docs/about-box.png docs/host.png"
+echo "screenshots: docs/main-window.png docs/about-box.png docs/host.png docs/locator.png docs/locator-list.png docs/locator-zoomed.png"
