@@ -16,40 +16,13 @@
 namespace {
 
 using wintest::ClassOf;
+using wintest::FindChild;
 using wintest::Pump;
 using wintest::RectInParent;
 using wintest::TextOf;
+using wintest::WindowsPath;
 
 const char kVendorPath[] = "SOFTWARE\\Vandrel";
-
-// The build passes Unix paths; Wine maps the Unix root to drive Z:.
-std::string WindowsPath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path.size() > 1 && path[1] == ':' ? path : "Z:" + path;
-}
-
-struct ChildSearch {
-  std::string className, text;
-  int left, top;  // in the parent, -1: any
-  HWND found;
-};
-
-BOOL CALLBACK FindChildProc(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<ChildSearch*>(lp);
-  if (ClassOf(h) != s->className || (!s->text.empty() && TextOf(h) != s->text)) return TRUE;
-  const RECT r = RectInParent(h);
-  if ((s->left >= 0 && r.left != s->left) || (s->top >= 0 && r.top != s->top)) return TRUE;
-  s->found = h;
-  return FALSE;
-}
-
-HWND FindChild(HWND parent, const std::string& className, const std::string& text, int left = -1, int top = -1) {
-  ChildSearch s{className, text, left, top, nullptr};
-  EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
 
 struct TopLevelSearch {
   const char* caption;  // the start of it
@@ -151,6 +124,13 @@ class LocatorInThePlugin : public ::testing::Test {
   HWND mainWindow = nullptr;
 };
 
+void ExpectPlace(HWND picker, int left, int top, const char* what) {
+  RECT r;
+  GetWindowRect(picker, &r);
+  EXPECT_EQ(r.left, left) << what;
+  EXPECT_EQ(r.top, top) << what;
+}
+
 void ExpectMap(HWND map, int left, int top, int width, const char* what) {
   SCOPED_TRACE(what);
   const RECT r = RectInParent(map);
@@ -164,10 +144,7 @@ TEST_F(LocatorInThePlugin, ViewAndModeLastFromLoadToUnload) {
   ASSERT_NE(button, nullptr);
   WithPicker(button, [&](HWND picker, HWND map) {
     ExpectMap(map, 0, 30, 400, "the first opening");
-    RECT r;
-    GetWindowRect(picker, &r);
-    EXPECT_EQ(r.left, 210) << "the store's default place";
-    EXPECT_EQ(r.top, 0);
+    ExpectPlace(picker, 210, 0, "the store's default place");
     Click(map, 100, 50);
     ExpectMap(map, 0, 0, 800, "zoomed in zoom mode");
     HWND panel = FindChild(picker, "KelvanePanel", "");
@@ -192,10 +169,7 @@ TEST_F(LocatorInThePlugin, ViewAndModeLastFromLoadToUnload) {
   ASSERT_NE(button, nullptr);
   WithPicker(button, [&](HWND picker, HWND map) {
     ExpectMap(map, 0, 30, 400, "loaded again: the whole map");
-    RECT r;
-    GetWindowRect(picker, &r);
-    EXPECT_EQ(r.left, 250) << "the place stored at unload";
-    EXPECT_EQ(r.top, 70);
+    ExpectPlace(picker, 250, 70, "the place stored at unload");
     Click(map, 100, 50);
     ExpectMap(map, 0, 0, 800, "zoom mode again");
   });

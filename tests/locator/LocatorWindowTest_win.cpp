@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/locator/CaptionCases.h"
 #include "tests/locator/LocatorFixture_win.h"
 
 #include <commctrl.h>
@@ -110,26 +111,11 @@ TEST_F(LocatorWindow, ControlsWhereTheLayoutPutsThemWithTheirTooltips) {
 TEST_F(LocatorWindow, CaptionShowsThePlaceUnderThePointer) {
   WithPicker([&](TfLocator& p) {
     EXPECT_EQ(TextOf(H(&p)), "fLocator") << "until the pointer first moves over the map";
-    struct Case {
-      int x, y;
-      const char* caption;
-    } cases[] = {
-        {200, 100, "Latitude:0:0S  Longtitude:0:0W  Time zoone:0"},
-        {0, 0, "Latitude:90:0N  Longtitude:180:0W  Time zoone:-12"},
-        {400, 200, "Latitude:90:0S  Longtitude:180:0E  Time zoone:12"},
-        {229, 42, "Latitude:52:12N  Longtitude:26:6E  Time zoone:2"},
-        {300, 49, "Latitude:45:54N  Longtitude:90:0E  Time zoone:6"},
-        {300, 99, "Latitude:0:54N  Longtitude:90:0E  Time zoone:6"},
-        {50, 100, "Latitude:0:0S  Longtitude:135:0W  Time zoone:-8"},
-        {150, 100, "Latitude:0:0S  Longtitude:45:0W  Time zoone:-2"},
-        // Dragged beyond the map's edge.
-        {-10, 250, "Latitude:135:0S  Longtitude:189:0W  Time zoone:-12"},
-    };
-    for (const Case& c : cases) {
+    for (const CaptionCase& c : kCaptionCases) {
       MoveTo(p, c.x, c.y);
       EXPECT_EQ(TextOf(H(&p)), c.caption) << c.x << "," << c.y;
     }
-    // Zoomed twice: image points are halved to map pixels, halves to even.
+    // Zoomed once: image points are halved to map pixels, halves to even.
     MouseAt(p, WM_LBUTTONUP, 200, 100);
     ASSERT_EQ(LocatorView.MapZoom, 2);
     MoveTo(p, 101, 201);  // 50.5, 100.5

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "tests/locator/CaptionCases.h"
+
 namespace {
 
 using namespace locator;
@@ -27,20 +29,8 @@ TEST(MapPixel, HalvesGoToTheEvenPixel) {
 }
 
 TEST(MapLocation, CaptionAtTheCornersTheCentreAndAPlace) {
-  struct Case {
-    int px, py;
-    const char* caption;
-  } cases[] = {
-      {200, 100, "Latitude:0:0S  Longtitude:0:0W  Time zoone:0"},
-      {0, 0, "Latitude:90:0N  Longtitude:180:0W  Time zoone:-12"},
-      {400, 200, "Latitude:90:0S  Longtitude:180:0E  Time zoone:12"},
-      {229, 42, "Latitude:52:12N  Longtitude:26:6E  Time zoone:2"},
-      {201, 99, "Latitude:0:54N  Longtitude:0:54E  Time zoone:1"},
-      // Beyond the map during a drag: written unchanged.
-      {-10, 210, "Latitude:99:0S  Longtitude:189:0W  Time zoone:-12"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(LocationCaption(LocationAtMapPixel({c.px, c.py})), c.caption) << c.px << "," << c.py;
+  for (const locatortest::CaptionCase& c : locatortest::kCaptionCases) {
+    EXPECT_EQ(LocationCaption(LocationAtMapPixel({c.x, c.y})), c.caption) << c.x << "," << c.y;
   }
 }
 

@@ -6,14 +6,11 @@
 
 #include <string>
 
+#include "tests/support/WinTestSupport_win.h"
+
 namespace {
 
-std::string WindowsPath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path.size() > 1 && path[1] == ':' ? path : "Z:" + path;
-}
+using wintest::WindowsPath;
 
 struct Search {
   DWORD process;

@@ -7,17 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/WinTestSupport_win.h"
+
 namespace {
 
-const char kVendorPath[] = "SOFTWARE\\Vandrel";
+using wintest::WindowsPath;
 
-// The build passes Unix paths; Wine maps the Unix root to drive Z:.
-std::string WindowsPath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path.size() > 1 && path[1] == ':' ? path : "Z:" + path;
-}
+const char kVendorPath[] = "SOFTWARE\\Vandrel";
 
 class DuzResources : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 namespace formtest {
 
 using wintest::ClassOf;
+using wintest::FindChild;
 using wintest::Pump;
 using wintest::RectInParent;
 using wintest::TextOf;
@@ -81,27 +82,6 @@ inline HWND FindUnownedForm(DWORD thread) {
   return wintest::FindThreadWindow(thread, [](HWND h) {
     return ClassOf(h) == "KelvaneForm" && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == nullptr;
   });
-}
-
-struct ChildSearch {
-  std::string className, text;
-  HWND found = nullptr;
-};
-
-inline BOOL CALLBACK FindChildProc(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<ChildSearch*>(lp);
-  if (ClassOf(h) == s->className && (s->text.empty() || TextOf(h) == s->text)) {
-    s->found = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The first child window (at any depth) of that class, and text if given.
-inline HWND FindChild(HWND parent, const std::string& className, const std::string& text = "") {
-  ChildSearch s{className, text};
-  EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&s));
-  return s.found;
 }
 
 }  // namespace formtest

@@ -13,6 +13,15 @@
 
 namespace wintest {
 
+// A path the build passes (a Unix one under Wine, where the Unix root is
+// drive Z:) as a Windows program opens it.
+inline std::string WindowsPath(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path.size() > 1 && path[1] == ':' ? path : "Z:" + path;
+}
+
 inline std::string ClassOf(HWND h) {
   char name[64] = {0};
   GetClassNameA(h, name, sizeof name);
@@ -57,6 +66,30 @@ inline BOOL CALLBACK FindThreadWindowProc(HWND h, LPARAM lp) {
 inline HWND FindThreadWindow(DWORD thread, bool (*match)(HWND)) {
   ThreadWindowSearch s{match, nullptr};
   EnumThreadWindows(thread, FindThreadWindowProc, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+struct ChildSearch {
+  std::string className, text;
+  int left, top;
+  HWND found;
+};
+
+inline BOOL CALLBACK FindChildProc(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<ChildSearch*>(lp);
+  if (ClassOf(h) != s->className || (!s->text.empty() && TextOf(h) != s->text)) return TRUE;
+  const RECT r = RectInParent(h);
+  if ((s->left >= 0 && r.left != s->left) || (s->top >= 0 && r.top != s->top)) return TRUE;
+  s->found = h;
+  return FALSE;
+}
+
+// The first child window (at any depth) of that class, with that text and
+// at that place in its parent where they are given ("", -1: any).
+inline HWND FindChild(HWND parent, const std::string& className, const std::string& text = "", int left = -1,
+                      int top = -1) {
+  ChildSearch s{className, text, left, top, nullptr};
+  EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
