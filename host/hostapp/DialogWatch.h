@@ -15,8 +15,7 @@ struct SeenDialog {
   std::string caption;
   std::string text;
   unsigned long threadId;
-  bool hasIcon;       // an icon control beside the text
-  int buttonCount;    // push buttons in the box
+  std::string kind;   // its icon and buttons: "no icon; OK" (MessageBoxKind_win.h)
 };
 
 // Starts the watcher (once per process); it presses `button` (IDOK = 1,

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "MessageBoxKind_win.h"
+
 namespace kvhost {
 namespace {
 
@@ -15,26 +17,6 @@ HANDLE watcher = nullptr;
 struct Scan {
   std::vector<HWND> boxes;
 };
-
-BOOL CALLBACK CountChild(HWND child, LPARAM param) {
-  auto* counts = reinterpret_cast<int*>(param);
-  char cls[32] = {};
-  GetClassNameA(child, cls, sizeof cls);
-  // The system's box template holds every kind of button and hides those
-  // the box does not use.
-  if (!IsWindowVisible(child)) return TRUE;
-  if (lstrcmpiA(cls, "Button") == 0) ++counts[0];
-  if (lstrcmpiA(cls, "Static") == 0) {
-    // The icon control stays in a box without an icon; it then holds none.
-    LONG style = GetWindowLongA(child, GWL_STYLE);
-    DWORD_PTR icon = 0;
-    if ((style & SS_TYPEMASK) == SS_ICON &&
-        SendMessageTimeoutA(child, STM_GETICON, 0, 0, SMTO_BLOCK, 1000, &icon) != 0 && icon != 0) {
-      ++counts[1];
-    }
-  }
-  return TRUE;
-}
 
 BOOL CALLBACK FindBox(HWND window, LPARAM param) {
   DWORD pid = 0;
@@ -64,10 +46,7 @@ DWORD WINAPI Watch(void*) {
       GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
       d.text = buffer;
       d.threadId = GetWindowThreadProcessId(box, nullptr);
-      int counts[2] = {0, 0};
-      EnumChildWindows(box, CountChild, reinterpret_cast<LPARAM>(counts));
-      d.buttonCount = counts[0];
-      d.hasIcon = counts[1] > 0;
+      d.kind = MessageBoxKind(box);
       {
         std::lock_guard<std::mutex> guard(lock);
         seen.push_back(d);

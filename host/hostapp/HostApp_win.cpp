@@ -76,7 +76,7 @@ void PrintDialogs() {
     std::string text = d.text;
     for (size_t i; (i = text.find("\r\n")) != std::string::npos;) text.replace(i, 2, "\n");
     for (size_t i = 0; (i = text.find('\n', i)) != std::string::npos; i += 2) text.replace(i, 1, "\n  ");
-    std::printf("message box \"%s\":\n  %s\n", d.caption.c_str(), text.c_str());
+    std::printf("message box \"%s\" (%s):\n  %s\n", d.caption.c_str(), d.kind.c_str(), text.c_str());
   }
 }
 

@@ -104,9 +104,9 @@ def main():
     out.append("Go: %s" % ("done in %s s inside the button's click" % go.group(1) if go else "not pressed"))
     if not go:
         problems.append("the host program did not press Go")
-    boxes = re.findall(r"^message box \"([^\"]*)\":\n  (.*)$", host, re.M)
-    for caption, text in boxes:
-        out.append("message box \"%s\": %s" % (caption, text))
+    boxes = re.findall(r"^message box \"([^\"]*)\" \(([^)]*)\):\n  (.*)$", host, re.M)
+    for caption, kind, text in boxes:
+        out.append("message box \"%s\" (%s): %s" % (caption, kind, text))
         problems.append("the plug-in reported \"%s\"" % text)
 
     # The rig the options ask for: with an extra light, a scripted group "SUN"

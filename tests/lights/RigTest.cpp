@@ -361,9 +361,7 @@ TEST_F(RigTest, CreateRigStopsAtAFailingCallAndSaysSo) {
     }
     EXPECT_FALSE(built);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, "There was an error. Please close ZEV.");
-    EXPECT_TRUE(seen[0].ok);
-    EXPECT_FALSE(seen[0].yes || seen[0].no);
+    EXPECT_EQ(seen[0].Described(), "[error; OK] There was an error. Please close ZEV.");
     const auto lines = host.Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("!failed"), std::string::npos) << "nothing runs after the failure";
@@ -397,6 +395,7 @@ TEST_F(RigTest, CreateRigKeepsTheHandlesItGotBeforeTheFailure) {
     {
       MessageBoxAnswerer user;
       ASSERT_FALSE(light.CreateRig(true, true));
+      EXPECT_EQ(user.Stop(), std::vector<std::string>{"[error; OK] There was an error. Please close ZEV."});
     }
     auto expect = [&](tsxSOBJ* held, const char* name, const char* which) {
       if (std::string(name) == "old") {
@@ -425,8 +424,7 @@ TEST_F(RigTest, DeleteRigThatFailsSaysSoAndKeepsTheHandles) {
     seen = user.Seen();
   }
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, "Can't delete.");
-  EXPECT_TRUE(seen[0].ok);
+  EXPECT_EQ(seen[0].Described(), "[error; OK] Can't delete.");
   EXPECT_EQ(light.Rig, rig);
   EXPECT_EQ(light.RayLight, ray);
   EXPECT_EQ(host.Info(rig).exists, 1);

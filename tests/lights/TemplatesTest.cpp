@@ -133,9 +133,7 @@ TEST_F(TemplatesTest, TheShadowQuestionDecidesTheTemplatesShadows) {
       seen = user.Seen();
     }
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, "Shadows?");
-    EXPECT_TRUE(seen[0].yes && seen[0].no);
-    EXPECT_FALSE(seen[0].ok);
+    EXPECT_EQ(seen[0].Described(), "[information; Yes No] Shadows?");
     EXPECT_EQ(light.RayProps.ShadowType, c.shadowType);
     kvLightProps inScene;
     host.GetLightProps(lamp, &inScene);
@@ -172,8 +170,7 @@ TEST_F(TemplatesTest, WithoutASelectedLightOnlyTheMessageIsShown) {
       seen = user.Seen();
     }
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, "First select light.");
-    EXPECT_TRUE(seen[0].ok);
+    EXPECT_EQ(seen[0].Described(), "[error; OK] First select light.");
     EXPECT_EQ(Bytes(light.ReflectProps), record);
     EXPECT_EQ(DatExists(), c.fileBefore);
     if (c.fileBefore) {

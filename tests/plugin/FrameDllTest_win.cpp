@@ -191,8 +191,7 @@ class FrameDll : public ::testing::Test {
       ADD_FAILURE() << seen.size() << " message boxes instead of one";
       return "";
     }
-    EXPECT_EQ(seen[0].buttonCount, 1) << "a single OK button";
-    EXPECT_FALSE(seen[0].hasIcon) << "no icon";
+    EXPECT_EQ(seen[0].kind, "no icon; OK");
     return seen[0].text;
   }
   void ExpectNoReport() {
@@ -203,14 +202,25 @@ class FrameDll : public ::testing::Test {
   Plugin plugin;
 };
 
-// The report's "no icon" is only worth checking if the watcher sees one.
-TEST_F(FrameDll, WatcherTellsBoxesWithIconsApart) {
-  for (UINT style : {UINT(MB_OK), UINT(MB_OK | MB_ICONERROR)}) {
-    MessageBoxA(nullptr, "probe", "probe", style);
+// The kinds the tests expect are only worth checking if the watcher tells
+// them apart.
+TEST_F(FrameDll, WatcherTellsTheKindsOfBoxesApart) {
+  // The watcher presses OK, so every probe has one.
+  const struct {
+    UINT style;
+    const char* kind;
+  } boxes[] = {
+      {MB_OK, "no icon; OK"},
+      {MB_OK | MB_ICONERROR, "error; OK"},
+      {MB_OK | MB_ICONWARNING, "warning; OK"},
+      {MB_OKCANCEL | MB_ICONINFORMATION, "information; OK Cancel"},
+      {MB_OKCANCEL | MB_ICONQUESTION, "question; OK Cancel"},
+  };
+  for (const auto& b : boxes) {
+    MessageBoxA(nullptr, "probe", "probe", b.style);
     std::vector<kvhost::SeenDialog> seen = kvhost::WaitSeenDialogs(1, 5000);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].hasIcon, (style & MB_ICONMASK) != 0);
-    EXPECT_EQ(seen[0].buttonCount, 1);
+    ASSERT_EQ(seen.size(), 1u) << b.kind;
+    EXPECT_EQ(seen[0].kind, b.kind);
   }
 }
 

@@ -140,7 +140,7 @@ TEST_F(GoRun, ARigTheHostWillNotBuildEndsTheRunAfterItsMessage) {
     {
       MessageBoxAnswerer boxes;
       Press(f.Go);
-      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"There was an error. Please close ZEV."});
+      EXPECT_EQ(boxes.Described(), std::vector<std::string>{"[error; OK] There was an error. Please close ZEV."});
     }
     EXPECT_EQ(Host().CallCount("tsxSobjTreeCreateScript"), 0);
     EXPECT_EQ(Host().CallCount("tsxAnimSetActiveTime"), 0);
@@ -223,7 +223,9 @@ TEST_F(GoRun, TheWaitCursorShowsUntilTheRunEnds) {
     {
       MessageBoxAnswerer boxes;
       Press(f.Go);
-      EXPECT_EQ(boxes.Texts().size(), 1u) << "the framework reports the failed call";
+      const std::vector<SeenMessageBox> seen = boxes.Seen();
+      ASSERT_EQ(seen.size(), 1u) << "the framework reports the failed call";
+      EXPECT_EQ(seen[0].kind, "error; OK");
     }
     EXPECT_EQ(GetCursor(), arrow) << "the cursor before the run comes back";
   }

@@ -388,7 +388,7 @@ TEST_F(MainWindow, CloseStoresAndHidesOrKeepsTheWindowOnABadFrameCount) {
     SendMessageA(H(&f), WM_CLOSE, 0, 0);
     for (int i = 0; i < 200 && boxes.Answered() == 0; ++i) Sleep(10);
     Pump();
-    EXPECT_EQ(boxes.Stop(), std::vector<std::string>{"'2,5' is not a valid integer value"});
+    EXPECT_EQ(boxes.Stop(), std::vector<std::string>{"[error; OK] '2,5' is not a valid integer value"});
   }
   EXPECT_TRUE(IsWindowVisible(H(&f))) << "a failed close keeps the window";
   EXPECT_EQ(ini->EndHour, endHour) << "the values before the frame count are stored";

@@ -442,7 +442,7 @@ TEST_F(ToolWiring, PropertyButtonsTakeTheSelectedLightIntoTheirTemplate) {
   {
     MessageBoxAnswerer boxes;
     Press(f.GetLightProp);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"First select light."});
+    EXPECT_EQ(boxes.Described(), std::vector<std::string>{"[error; OK] First select light."});
   }
   struct Case {
     TBitBtn* button;
@@ -497,7 +497,7 @@ TEST_F(ToolWiring, GoReplacesTheRigAndKeysEveryFrame) {
   {
     MessageBoxAnswerer boxes;
     Press(f.Go);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"'02,5' is not a valid integer value"});
+    EXPECT_EQ(boxes.Described(), std::vector<std::string>{"[error; OK] '02,5' is not a valid integer value"});
   }
   sun = Host().FindNode("SUN");
   ASSERT_NE(sun, nullptr) << "the new rig stays, unkeyed";

@@ -477,23 +477,93 @@ TEST_F(TimingForm, RunInputsAndFrames) {
       {f.LocNorth.get(), "x", "'0x' is not a valid floating point value"},
       {f.AniStep1.get(), "", "'' is not a valid floating point value"},
   };
-  for (const Bad& b : bad) {
-    SCOPED_TRACE(b.text);
+  // Each bad text alone, then every two at once: the one read first is named.
+  auto expectReport = [&f](std::vector<const Bad*> texts, const char* message) {
     f.Updating = true;
-    const std::string kept = b.control->Text();
-    b.control->SetText(b.text);
+    std::vector<std::string> kept;
+    for (const Bad* b : texts) {
+      kept.push_back(b->control->Text());
+      b->control->SetText(b->text);
+    }
     try {
       ReadSunRunInputs(f);
       ADD_FAILURE() << "converted";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), b.message);
+      EXPECT_EQ(e.Message(), message);
     }
-    b.control->SetText(kept);
+    for (size_t i = 0; i < texts.size(); ++i) texts[i]->control->SetText(kept[i]);
     f.Updating = false;
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.text);
+    expectReport({&b}, b.message);
+  }
+  for (const Bad& first : bad) {
+    for (const Bad* later = &first + 1; later != std::end(bad); ++later) {
+      SCOPED_TRACE(std::string(first.text) + " read before " + later->text);
+      expectReport({later, &first}, first.message);
+    }
   }
   // A start hour that does not convert keeps the start of the last reading.
   f.BHour->SetText("6h:00");
   EXPECT_EQ(ReadSunRunInputs(f).t0Days, 1.25);
+}
+
+// The fields a run reads without a report: what each text reads as. The
+// start of the last good reading here is 2 January 06:00 (t0 1.25).
+TEST_F(TimingForm, RunReadsTheseTextsSilently) {
+  TPlainSunForm& f = *form_;
+  Step("1", kHour);
+  f.Updating = true;
+  f.Eframes->SetText("1");
+  f.Updating = false;
+  struct Row {
+    TPlainControl* control;
+    const char* text;
+    double t0Days;       // the start the run reads
+    int32_t frames;      // the frame count it reads
+    const char* shown;   // what the control shows afterwards
+  } rows[] = {
+      {f.BHour.get(), "12", 1.0, 1, "12"},                    // no colon: 00:00
+      {f.BHour.get(), "25:70", 1 + EncodeTime(1, 10, 0), 1, "25:70"},  // mod 24, mod 60
+      {f.BHour.get(), "ab:cd", 1.25, 1, "ab:cd"},             // the last good start
+      {f.BHour.get(), " 06:00", 1.25, 1, " 06:00"},
+      {f.BHour.get(), "06:00 ", 1.25, 1, "06:00 "},
+      {f.BDay.get(), "x", 0.25, 1, "1"},     // day 1, and the box says so
+      {f.BDay.get(), "32", 30.25, 1, "31"},  // lowered to the month's last day
+      {f.BDay.get(), "0", 1.25, 1, "0"},     // no date: the last good start
+      {f.Eframes.get(), "", 1.25, 0, ""},    // "0" + "": no frame
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.text));
+    Span(kJanuary, "2", "06:00", kJanuary, "2", "06:00");
+    ASSERT_EQ(ReadSunRunInputs(f).t0Days, 1.25);
+    f.Updating = true;
+    r.control->SetText(r.text);
+    f.Updating = false;
+    const SunRunInputs in = ReadSunRunInputs(f);
+    EXPECT_NEAR(in.t0Days, r.t0Days, 1e-9);
+    EXPECT_EQ(in.frames, r.frames);
+    EXPECT_EQ(r.control->Text(), r.shown);
+    f.Updating = true;
+    f.Eframes->SetText("1");
+    f.Updating = false;
+  }
+  // A time zone list without a selection (a stored zone out of range).
+  f.LocTimeZoneC->SetItemIndex(-1);
+  EXPECT_EQ(ReadSunRunInputs(f).site.timeZoneHours, -13);
+}
+
+// Before any good reading of the start, a run starts on 1 January 00:00.
+TEST(RunInputs, AStartHourThatNeverConvertedStartsOnNewYear) {
+  LoadPluginControlWord();
+  TPlainSunForm f(FixedClock(EncodeDate(2026, 5, 17) + 0.4), ',');
+  f.Updating = true;
+  f.BMonth->SetItemIndex(kApril);
+  f.BDay->SetText("10");
+  f.BHour->SetText("ab:cd");
+  f.Updating = false;
+  EXPECT_EQ(ReadSunRunInputs(f).t0Days, 0.0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Answers the system message boxes that the calling thread shows, as a user
 // would: a watcher thread finds each dialog (class "#32770") among the
-// thread's windows, reads its text from the static control 0xFFFF, notes its
-// buttons, and clicks the next planned answer. Windows only.
+// thread's windows, reads its text from the static control 0xFFFF and its
+// kind (icon and buttons, host/hostapp/MessageBoxKind_win.h), and clicks the
+// next planned answer. Windows only.
 #ifndef KELVANE_TESTS_HOSTLIB_MESSAGEBOXES_H
 #define KELVANE_TESTS_HOSTLIB_MESSAGEBOXES_H
 
@@ -13,12 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "host/hostapp/MessageBoxKind_win.h"
 #include "tests/support/WinTestSupport_win.h"
 
 struct SeenMessageBox {
   std::string text;
-  bool ok = false, yes = false, no = false;  // the buttons it had
+  std::string kind;  // "error; OK", "information; Yes No", "no icon; OK"
   int pressed = 0;
+  // "[error; OK] First select light.": what a test compares.
+  std::string Described() const { return "[" + kind + "] " + text; }
 };
 
 class MessageBoxAnswerer {
@@ -40,15 +44,22 @@ class MessageBoxAnswerer {
     for (const SeenMessageBox& s : Seen()) texts.push_back(s.text);
     return texts;
   }
+  // Each box's kind and text, as SeenMessageBox::Described gives them.
+  std::vector<std::string> Described() {
+    std::vector<std::string> boxes;
+    for (const SeenMessageBox& s : Seen()) boxes.push_back(s.Described());
+    return boxes;
+  }
   size_t Answered() {
     std::lock_guard<std::mutex> lock(mutex_);
     return seen_.size();
   }
-  // Ends the watching (no box is answered after it) and returns the texts.
+  // Ends the watching (no box is answered after it) and returns each box's
+  // kind and text (Described).
   std::vector<std::string> Stop() {
     stop_ = true;
     if (watcher_.joinable()) watcher_.join();
-    return Texts();
+    return Described();
   }
 
  private:
@@ -63,11 +74,10 @@ class MessageBoxAnswerer {
       char text[1024] = "";
       GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
       seen.text = text;
-      seen.ok = GetDlgItem(box, IDOK) != nullptr;
-      seen.yes = GetDlgItem(box, IDYES) != nullptr;
-      seen.no = GetDlgItem(box, IDNO) != nullptr;
+      seen.kind = kvhost::MessageBoxKind(box);
+      auto offered = [box](int id) { return GetDlgItem(box, id) != nullptr && IsWindowVisible(GetDlgItem(box, id)); };
       int want = next_ < answers_.size() ? answers_[next_++] : IDOK;
-      if (GetDlgItem(box, want) == nullptr) want = seen.ok ? IDOK : IDYES;
+      if (!offered(want)) want = offered(IDOK) ? IDOK : IDYES;
       seen.pressed = want;
       {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -247,7 +247,7 @@ TEST_F(FormTest, AnErrorInAHandlerIsReportedAndTheFormGoesOn) {
   form->Frames->SetText("3");
   std::vector<std::string> boxes = answerer.Stop();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "'2,5' is not a valid integer value");
+  EXPECT_EQ(boxes[0], "[error; OK] '2,5' is not a valid integer value");
   EXPECT_EQ(form->counted, 1);
   EXPECT_EQ(form->TakeLog(), (std::vector<std::string>{"FramesChange:3"}));
   EXPECT_TRUE(form->Visible());
@@ -375,7 +375,7 @@ TEST_F(FormTest, CloseHidesAndAnErrorInOnCloseKeepsTheWindow) {
   SendMessageA(form->Handle(), WM_CLOSE, 0, 0);  // the title bar's close box
   std::vector<std::string> boxes = answerer.Stop();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "'x' is not a valid floating point value");
+  EXPECT_EQ(boxes[0], "[error; OK] 'x' is not a valid floating point value");
   EXPECT_TRUE(form->Visible());
   EXPECT_THROW(form->Close(), EConvertError);  // from code the error reaches the caller
   EXPECT_TRUE(form->Visible());
@@ -417,7 +417,7 @@ TEST_F(FormTest, ShowModalReturnsTheModalResult) {
   });
   EXPECT_EQ(form->ShowModal(), mrCancel);
   twice.join();
-  EXPECT_EQ(answerer.Stop(), (std::vector<std::string>{"'x' is not a valid floating point value"}));
+  EXPECT_EQ(answerer.Stop(), (std::vector<std::string>{"[error; OK] 'x' is not a valid floating point value"}));
   EXPECT_EQ(form->closes, 4);
 }
 
