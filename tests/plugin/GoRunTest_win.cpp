@@ -15,6 +15,7 @@
 #include "plugin/Duz.h"
 #include "plugin/tSXPluginHelper.h"
 #include "settings/IniFile.h"
+#include "sun/SunModel.h"
 #include "sun/frmMain.h"
 #include "tests/support/HostLibrary.h"
 #include "tests/support/MessageBoxes.h"
@@ -51,6 +52,7 @@ class GoRun : public ::testing::Test {
     ASSERT_NE(Host().module, nullptr);
     Fresh();
     RunMainModule();
+    if (!storedStartHour.empty()) Ini->StartHour = storedStartHour;
     unsigned char block[kDataBlockSize] = {};
     ASSERT_EQ(PluginGetData(block, 0), 0);
     ASSERT_EQ(PluginLeftClick(), 0);
@@ -76,6 +78,17 @@ class GoRun : public ::testing::Test {
 
   wintest::MainView view;
   void (*savedReport)(const std::string&) = nullptr;
+  // The start hour the window is made with, when not the stored default.
+  std::string storedStartHour;
+};
+
+// The window made with a stored start hour that does not convert.
+class GoRunFromAStartHourThatNeverConverted : public GoRun {
+ protected:
+  void SetUp() override {
+    storedStartHour = "ab:cd";
+    GoRun::SetUp();
+  }
 };
 
 TEST_F(GoRun, ClearAllLightsDecidesWhetherTheUsersLightsGoToo) {
@@ -152,6 +165,69 @@ TEST_F(GoRun, ARigTheHostWillNotBuildEndsTheRunAfterItsMessage) {
   Press(f.Go);
   ASSERT_NE(Host().FindNode("SUN"), nullptr);
   EXPECT_EQ(Host().Info(Host().FindNode("SUN")).keyCount, 3);
+}
+
+// Go reads latitude, longitude, time zone, frame count, north and step in
+// this order; the first text that does not convert stops the run before its
+// first key with the framework's report naming that text, the rig already
+// replaced and scripted.
+TEST_F(GoRun, TheFirstTextThatDoesNotConvertStopsTheRunAndIsNamed) {
+  TfMain& f = Form();
+  Type(f.Eframes, "2");
+  Type(f.LocLong, "x");
+  Type(f.AniStep1, "");
+  const struct {
+    TEdit* mended;  // then put right, which uncovers the next one
+    const char* text;
+    const char* report;
+  } steps[] = {
+      {f.LocLong, "0", "[error; OK] '0x' is not a valid floating point value"},
+      {f.AniStep1, "1", "[error; OK] '' is not a valid floating point value"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.report);
+    Fresh();
+    {
+      MessageBoxAnswerer boxes;
+      Press(f.Go);
+      EXPECT_EQ(boxes.Described(), std::vector<std::string>{step.report});
+    }
+    tsxSOBJ* rig = Host().FindNode("SUN");
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(Host().Info(rig).hasScript, 1);
+    EXPECT_EQ(Host().Info(rig).keyCount, 0);
+    EXPECT_EQ(Host().CallCount("tsxSceneDraw"), 1) << "no redraw after the report";
+    Type(step.mended, step.text);
+  }
+  Fresh();
+  Press(f.Go);
+  EXPECT_EQ(Host().Info(Host().FindNode("SUN")).keyCount, 2);
+}
+
+// A start hour that does not convert stops nothing: with no good reading
+// since the window was made, the run starts on 1 January 00:00, silently.
+TEST_F(GoRunFromAStartHourThatNeverConverted, ItKeysFromNewYearWithoutAMessage) {
+  TfMain& f = Form();
+  ASSERT_EQ(TextOf(H(f.BHour)), "ab:cd");
+  Type(f.Eframes, "1");
+  Choose(f.BMonth, 6);  // a start month the run does not reach
+  Fresh();
+  {
+    MessageBoxAnswerer boxes;
+    Press(f.Go);
+    EXPECT_EQ(boxes.Stop(), std::vector<std::string>{});
+  }
+  tsxSOBJ* rig = Host().FindNode("SUN");
+  ASSERT_NE(rig, nullptr);
+  kvKey key, none;
+  EXPECT_EQ(Host().GetKey(rig, 1, &none), 0) << "one frame";
+  ASSERT_EQ(Host().GetKey(rig, 0, &key), 1);
+  // The sun of 1 January 00:00 at 0 N 0 E, zone 0, north 0.
+  sun::SunSite site;
+  const sun::SunSample s = sun::ComputeSunSample(site, 0.0, false);
+  const double expected[3] = {-std::cos(s.altitudeRad) * std::cos(s.azimuthRad),
+                              -std::cos(s.altitudeRad) * std::sin(s.azimuthRad), -std::sin(s.altitudeRad)};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(key.direction[i], expected[i], 1e-6) << i;
 }
 
 TEST_F(GoRun, StartIntensitiesAreKeyedAgainAfterTheLastFrame) {
