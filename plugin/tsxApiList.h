@@ -1,6 +1,6 @@
 // The host API's 311 names in their three tiers, in binding order.
 // X(tier, name, FnType): FnType is the typed pointer for the 32 functions the
-// plug-in calls (tsxTypes.h) and TsxUntypedFn for the rest, which are bound
+// plug-in calls (tsxSignatures.h) and TsxUntypedFn for the rest, which are bound
 // only so that a host lacking one is recognised by its API level.
 // This file is data; include it where a table of all names is needed.
 #ifndef KELVANE_TSX_API_LIST_H

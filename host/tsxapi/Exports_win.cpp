@@ -4,11 +4,17 @@
 //
 // Every call is recorded in order. A call the test asked to fail is recorded
 // with !failed, changes nothing, and raises the structured exception
-// KVHOST_FAILURE_CODE. The raise happens with no object alive in the exported
-// function, so a caller that unwinds past it (a longjmp from an exception
-// handler) loses nothing of ours; a handler that continues execution makes the
-// function return an empty result.
+// KVHOST_FAILURE_CODE. The raise happens with nothing alive in the exported
+// function that needs destroying (the call's closure and the clock reading
+// are plain values), so a caller that unwinds past it (a longjmp from an
+// exception handler) loses nothing of ours; a handler that continues
+// execution makes the function return an empty result.
+//
+// With KELVANE_TSXAPI_TIMING=1 the library also counts the time spent inside
+// the host API functions (kvHostCallSeconds), so that a benchmark can tell
+// the host's share of a run from the plug-in's.
 #include <windows.h>
+#include <x86intrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +24,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/tsxapi/CallLog.h"
 #include "host/tsxapi/HostControl.h"
 #include "host/tsxapi/Scene.h"
 #include "plugin/tsxApiList.h"
+#include "plugin/tsxSignatures.h"
 
 #define TSXAPI extern "C" __attribute__((cdecl))
 
@@ -32,10 +40,16 @@ using kvhost::Node;
 using kvhost::Scene;
 using kvhost::Vec3;
 
-// The host's 3-float vector, as the plug-in passes centres and axes.
-struct HostVec3f {
-  float x, y, z;
-};
+// Every export is declared with the very type the plug-in binds it as, from
+// the one table of names and signatures: a definition below whose parameters
+// or result differ is a second C function of the same name, which does not
+// compile. (The names the plug-in never calls are exported from their stubs,
+// so their declarations here have no definition.)
+#define KVHOST_DECLARE(tier, name, type) extern "C" std::remove_pointer_t<type> name;
+TSX_API_ALL(KVHOST_DECLARE)
+#undef KVHOST_DECLARE
+static_assert(KVHOST_TYPE_LIGHT == kTsxTypeLight && KVHOST_TYPE_GROUP == kTsxTypeGroup,
+              "the control API's type codes are the host's");
 
 namespace {
 
@@ -100,7 +114,7 @@ class Host {
       log.Text(s);
     }
   }
-  void ArgVec(const HostVec3f* v) {
+  void ArgVec(const tsxVec3f* v) {
     if (v == nullptr) {
       Flag(kFlagNull);
       log.Null();
@@ -209,6 +223,74 @@ bool CallFails(Host& h) {
   return true;
 }
 
+// The time inside the host API functions, read from the processor's time
+// stamp counter: a reading costs about 13 ns under Wine, against about 120 ns
+// for QueryPerformanceCounter. Each interval is counted less what a pair of
+// readings adds by itself, measured when the clock starts; the ticks become
+// seconds by the counter's rate against QueryPerformanceCounter over the run.
+class CallClock {
+ public:
+  CallClock() {
+    char text[8] = "";
+    const DWORD n = GetEnvironmentVariableA(KVHOST_ENV_TIMING, text, sizeof text);
+    on = n == 1 && text[0] == '1';
+    if (!on) return;
+    pairTicks_ = ~0ull;
+    for (int i = 0; i < 1000; ++i) {
+      const uint64_t a = __rdtsc();
+      const uint64_t b = __rdtsc();
+      if (b - a < pairTicks_) pairTicks_ = b - a;
+    }
+    Restart();
+  }
+
+  void Add(uint64_t start) {
+    const uint64_t d = __rdtsc() - start;
+    ticks_ += d > pairTicks_ ? d - pairTicks_ : 0;
+  }
+  void Restart() {
+    ticks_ = 0;
+    QueryPerformanceCounter(&qpcStart_);
+    tscStart_ = __rdtsc();
+  }
+  double Seconds() const {
+    if (!on) return -1;
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    const uint64_t tsc = __rdtsc() - tscStart_;
+    const double wall = static_cast<double>(now.QuadPart - qpcStart_.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return tsc > 0 ? static_cast<double>(ticks_) * wall / static_cast<double>(tsc) : 0;
+  }
+
+  bool on = false;
+
+ private:
+  uint64_t ticks_ = 0, pairTicks_ = 0, tscStart_ = 0;
+  LARGE_INTEGER qpcStart_{};
+};
+
+CallClock& Clock() {
+  static CallClock clock;
+  return clock;
+}
+
+// Runs the body of an export, timed when the clock is on.
+template <class Body>
+auto Timed(const Body& body) -> decltype(body()) {
+  CallClock& clock = Clock();
+  if (!clock.on) return body();
+  const uint64_t start = __rdtsc();
+  if constexpr (std::is_void_v<decltype(body())>) {
+    body();
+    clock.Add(start);
+  } else {
+    const auto result = body();
+    clock.Add(start);
+    return result;
+  }
+}
+
 int ReadCounter(const char* name) {
   char buf[32];
   const DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
@@ -221,7 +303,7 @@ void BumpCounter(const char* name) {
   SetEnvironmentVariableA(name, v.c_str());
 }
 
-void Vec3Of(const HostVec3f* v, Vec3* out) {
+void Vec3Of(const tsxVec3f* v, Vec3* out) {
   *out = Vec3{v->x, v->y, v->z};
 }
 
@@ -237,12 +319,16 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 // The names the plug-in binds but never calls: they do nothing and return 0
 // (a null pointer for those that return one). The module-definition file
 // exports each under its host API name.
-#define KVHOST_DEFINE_STUB(tier, name, type)         \
-  TSXAPI int kvStub_##name() {                       \
-    H().Begin(kId_##name);                              \
-    CallFails(H());                                  \
-    return 0;                                        \
-  }
+#define KVHOST_DEFINE_STUB(tier, name, type)                               \
+  TSXAPI int kvStub_##name() {                                             \
+    return Timed([] {                                                      \
+      H().Begin(kId_##name);                                               \
+      CallFails(H());                                                      \
+      return 0;                                                            \
+    });                                                                    \
+  }                                                                        \
+  static_assert(std::is_same_v<decltype(&kvStub_##name), TsxUntypedFn>, \
+                "a stub has the type of the names the plug-in never calls");
 TSX_API_ALL(KVHOST_DEFINE_STUB)
 #undef KVHOST_DEFINE_STUB
 
@@ -252,245 +338,285 @@ TSX_API_ALL(KVHOST_DEFINE_STUB)
 // The first number is the host's version, from KELVANE_TSX_VERSION when set;
 // the second is a revision number, always 0 here.
 TSXAPI void tsxGetTsVersionNbrs(int16_t* version, int16_t* revision) {
-  char text[64] = "";
-  const DWORD n = GetEnvironmentVariableA(KVHOST_ENV_VERSION, text, sizeof text);
-  const bool set = n > 0 && n < sizeof text;
-  Host& h = H();
-  h.Begin(kId_tsxGetTsVersionNbrs);
-  h.ArgOut(version);
-  h.ArgOut(revision);
-  const bool raise = set && std::strcmp(text, "raise") == 0;
-  if (h.Fails() || raise) {
-    if (raise) h.Flag(kFlagFailed);
-    RaiseHostFailure();
-    return;
-  }
-  if (set && std::strcmp(text, "none") == 0) {
-    h.Result().Word("nothing");
-    return;
-  }
-  long value = 320;
-  if (set) {
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 0);
-    if (end != text && *end == '\0') value = parsed;
-  }
-  // Stored as the host's 16-bit number: 0x8000 reads back as -32768.
-  const int16_t v16 = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
-  if (version != nullptr) *version = v16;
-  if (revision != nullptr) *revision = 0;
-  h.Result().Int(v16);
+  Timed([&] {
+    char text[64] = "";
+    const DWORD n = GetEnvironmentVariableA(KVHOST_ENV_VERSION, text, sizeof text);
+    const bool set = n > 0 && n < sizeof text;
+    Host& h = H();
+    h.Begin(kId_tsxGetTsVersionNbrs);
+    h.ArgOut(version);
+    h.ArgOut(revision);
+    const bool raise = set && std::strcmp(text, "raise") == 0;
+    if (h.Fails() || raise) {
+      if (raise) h.Flag(kFlagFailed);
+      RaiseHostFailure();
+      return;
+    }
+    if (set && std::strcmp(text, "none") == 0) {
+      h.Result().Word("nothing");
+      return;
+    }
+    long value = 320;
+    if (set) {
+      char* end = nullptr;
+      const long parsed = std::strtol(text, &end, 0);
+      if (end != text && *end == '\0') value = parsed;
+    }
+    // Stored as the host's 16-bit number: 0x8000 reads back as -32768.
+    const int16_t v16 = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+    if (version != nullptr) *version = v16;
+    if (revision != nullptr) *revision = 0;
+    h.Result().Int(v16);
+  });
 }
 
-TSXAPI void* tsxGetMainViewHwnd() {
-  Host& h = H();
-  h.Begin(kId_tsxGetMainViewHwnd);
-  if (CallFails(h)) return nullptr;
-  h.Result().Hex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h.mainView)));
-  return h.mainView;
+TSXAPI tsxHWND tsxGetMainViewHwnd() {
+  return Timed([&]() -> tsxHWND {
+    Host& h = H();
+    h.Begin(kId_tsxGetMainViewHwnd);
+    if (CallFails(h)) return nullptr;
+    h.Result().Hex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h.mainView)));
+    return static_cast<tsxHWND>(h.mainView);
+  });
 }
 
 TSXAPI tsxSOBJ* tsxSceneGetFirstNode() {
-  Host& h = H();
-  h.Begin(kId_tsxSceneGetFirstNode);
-  if (CallFails(h)) return nullptr;
-  Node* n = h.scene.FirstTopLevel();
-  h.ResultHandle(n);
-  return Scene::HandleOf(n);
+  return Timed([&]() -> tsxSOBJ* {
+    Host& h = H();
+    h.Begin(kId_tsxSceneGetFirstNode);
+    if (CallFails(h)) return nullptr;
+    Node* n = h.scene.FirstTopLevel();
+    h.ResultHandle(n);
+    return Scene::HandleOf(n);
+  });
 }
 
 TSXAPI void tsxSceneDraw() {
-  Host& h = H();
-  h.Begin(kId_tsxSceneDraw);
-  CallFails(h);
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxSceneDraw);
+    CallFails(h);
+  });
 }
 
 TSXAPI int tsxSobjGetType(tsxSOBJ* obj) {
-  Host& h = H();
-  h.Begin(kId_tsxSobjGetType);
-  Node* n = h.ArgHandle(obj);
-  if (CallFails(h)) return 0;
-  const int type = n ? n->type : 0;
-  h.Result().Int(type);
-  return type;
+  return Timed([&]() -> int {
+    Host& h = H();
+    h.Begin(kId_tsxSobjGetType);
+    Node* n = h.ArgHandle(obj);
+    if (CallFails(h)) return 0;
+    const int type = n ? n->type : 0;
+    h.Result().Int(type);
+    return type;
+  });
 }
 
 TSXAPI void tsxSobjDelete(tsxSOBJ* obj) {
-  Host& h = H();
-  h.Begin(kId_tsxSobjDelete);
-  Node* n = h.ArgHandle(obj);
-  if (CallFails(h)) return;
-  if (n) h.scene.Delete(n);
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxSobjDelete);
+    Node* n = h.ArgHandle(obj);
+    if (CallFails(h)) return;
+    if (n) h.scene.Delete(n);
+  });
 }
 
 TSXAPI tsxSOBJ* tsxGNodeGetFirstChild(tsxSOBJ* node) {
-  Host& h = H();
-  h.Begin(kId_tsxGNodeGetFirstChild);
-  Node* n = h.ArgHandle(node);
-  if (CallFails(h)) return nullptr;
-  Node* c = n ? Scene::FirstChild(n) : nullptr;
-  h.ResultHandle(c);
-  return Scene::HandleOf(c);
+  return Timed([&]() -> tsxSOBJ* {
+    Host& h = H();
+    h.Begin(kId_tsxGNodeGetFirstChild);
+    Node* n = h.ArgHandle(node);
+    if (CallFails(h)) return nullptr;
+    Node* c = n ? Scene::FirstChild(n) : nullptr;
+    h.ResultHandle(c);
+    return Scene::HandleOf(c);
+  });
 }
 
 TSXAPI tsxSOBJ* tsxGNodeGetNext(tsxSOBJ* node) {
-  Host& h = H();
-  h.Begin(kId_tsxGNodeGetNext);
-  Node* n = h.ArgHandle(node);
-  if (CallFails(h)) return nullptr;
-  Node* s = n ? Scene::Next(n) : nullptr;
-  h.ResultHandle(s);
-  return Scene::HandleOf(s);
+  return Timed([&]() -> tsxSOBJ* {
+    Host& h = H();
+    h.Begin(kId_tsxGNodeGetNext);
+    Node* n = h.ArgHandle(node);
+    if (CallFails(h)) return nullptr;
+    Node* s = n ? Scene::Next(n) : nullptr;
+    h.ResultHandle(s);
+    return Scene::HandleOf(s);
+  });
 }
 
 // Writes at most `size` characters of the name and a terminating zero, so the
 // buffer must hold size + 1 bytes. The host keeps names whole.
 TSXAPI void tsxGNodeGetName(tsxSOBJ* node, char* buffer, int size) {
-  Host& h = H();
-  h.Begin(kId_tsxGNodeGetName);
-  Node* n = h.ArgHandle(node);
-  h.ArgOut(buffer);
-  h.ArgInt(size);
-  if (CallFails(h)) return;
-  if (buffer == nullptr) return;
-  const std::string name = n ? n->name : std::string();
-  const size_t len = std::min(name.size(), static_cast<size_t>(size > 0 ? size : 0));
-  std::memcpy(buffer, name.data(), len);
-  buffer[len] = '\0';
-  h.Result().Text(name.substr(0, len));
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxGNodeGetName);
+    Node* n = h.ArgHandle(node);
+    h.ArgOut(buffer);
+    h.ArgInt(size);
+    if (CallFails(h)) return;
+    if (buffer == nullptr) return;
+    const std::string name = n ? n->name : std::string();
+    const size_t len = std::min(name.size(), static_cast<size_t>(size > 0 ? size : 0));
+    std::memcpy(buffer, name.data(), len);
+    buffer[len] = '\0';
+    h.Result().Text(name.substr(0, len));
+  });
 }
 
 TSXAPI void tsxGNodeSetName(tsxSOBJ* node, const char* name) {
-  Host& h = H();
-  h.Begin(kId_tsxGNodeSetName);
-  Node* n = h.ArgHandle(node);
-  h.ArgString(name);
-  if (CallFails(h)) return;
-  if (n && name) n->name = name;
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxGNodeSetName);
+    Node* n = h.ArgHandle(node);
+    h.ArgString(name);
+    if (CallFails(h)) return;
+    if (n && name) n->name = name;
+  });
 }
 
 // Turns node and contents about the axis through the centre. The last
 // argument names the frame of reference; only the world (0) is modelled, and
 // others are treated the same.
-TSXAPI void tsxGNodeRotate(tsxSOBJ* node, HostVec3f* centre, HostVec3f* axis, float angle, int frame) {
-  Host& h = H();
-  h.Begin(kId_tsxGNodeRotate);
-  Node* n = h.ArgHandle(node);
-  h.ArgVec(centre);
-  h.ArgVec(axis);
-  h.ArgFloat(angle);
-  h.ArgInt(frame);
-  if (CallFails(h)) return;
-  if (!n || !centre || !axis) return;
-  Vec3 c, a;
-  Vec3Of(centre, &c);
-  Vec3Of(axis, &a);
-  h.scene.Turn(n, c, a, angle);
+TSXAPI void tsxGNodeRotate(tsxSOBJ* node, tsxVec3f* centre, tsxVec3f* axis, float angle, int frame) {
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxGNodeRotate);
+    Node* n = h.ArgHandle(node);
+    h.ArgVec(centre);
+    h.ArgVec(axis);
+    h.ArgFloat(angle);
+    h.ArgInt(frame);
+    if (CallFails(h)) return;
+    if (!n || !centre || !axis) return;
+    Vec3 c, a;
+    Vec3Of(centre, &c);
+    Vec3Of(axis, &a);
+    h.scene.Turn(n, c, a, angle);
+  });
 }
 
 TSXAPI tsxSOBJ* tsxGetCurrentSelection() {
-  Host& h = H();
-  h.Begin(kId_tsxGetCurrentSelection);
-  if (CallFails(h)) return nullptr;
-  Node* n = h.scene.Current();
-  h.ResultHandle(n);
-  return Scene::HandleOf(n);
+  return Timed([&]() -> tsxSOBJ* {
+    Host& h = H();
+    h.Begin(kId_tsxGetCurrentSelection);
+    if (CallFails(h)) return nullptr;
+    Node* n = h.scene.Current();
+    h.ResultHandle(n);
+    return Scene::HandleOf(n);
+  });
 }
 
 // mode 2 adds the object to the selection, 0 takes it out of it, any other
 // mode makes it the only selected object. The redraw flag changes nothing.
 TSXAPI void tsxSelectSobj(tsxSOBJ* obj, int mode, int redraw) {
-  Host& h = H();
-  h.Begin(kId_tsxSelectSobj);
-  Node* n = h.ArgHandle(obj);
-  h.ArgInt(mode);
-  h.ArgInt(redraw);
-  if (CallFails(h)) return;
-  if (!n) return;
-  if (mode == 2) {
-    h.scene.AddToSelection(n);
-  } else if (mode == 0) {
-    h.scene.Deselect(n);
-  } else {
-    h.scene.SelectOnly(n);
-  }
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxSelectSobj);
+    Node* n = h.ArgHandle(obj);
+    h.ArgInt(mode);
+    h.ArgInt(redraw);
+    if (CallFails(h)) return;
+    if (!n) return;
+    if (mode == 2) {
+      h.scene.AddToSelection(n);
+    } else if (mode == 0) {
+      h.scene.Deselect(n);
+    } else {
+      h.scene.SelectOnly(n);
+    }
+  });
 }
 
 // A new light at the end of the scene's top level, made the only selected
 // object. Its type carries the kind in the high byte.
 TSXAPI tsxSOBJ* tsxLightCreateInScene(int kind) {
-  Host& h = H();
-  h.Begin(kId_tsxLightCreateInScene);
-  h.ArgInt(kind);
-  if (CallFails(h)) return nullptr;
-  const int type = ((kind & 0xFF) << 8) | KVHOST_TYPE_LIGHT;
-  Node* n = h.scene.Add(nullptr, h.scene.DefaultName(type), type);
-  h.scene.SelectOnly(n);
-  h.ResultHandle(n);
-  return Scene::HandleOf(n);
+  return Timed([&]() -> tsxSOBJ* {
+    Host& h = H();
+    h.Begin(kId_tsxLightCreateInScene);
+    h.ArgInt(kind);
+    if (CallFails(h)) return nullptr;
+    const int type = ((kind & 0xFF) << 8) | KVHOST_TYPE_LIGHT;
+    Node* n = h.scene.Add(nullptr, h.scene.DefaultName(type), type);
+    h.scene.SelectOnly(n);
+    h.ResultHandle(n);
+    return Scene::HandleOf(n);
+  });
 }
 
 TSXAPI void tsxLightGetColor(tsxSOBJ* light, unsigned char* color) {
-  Host& h = H();
-  h.Begin(kId_tsxLightGetColor);
-  Node* n = h.ArgLight(light);
-  h.ArgOut(color);
-  if (CallFails(h)) return;
-  if (!n || !color) return;
-  std::memcpy(color, n->light.color, 4);
-  h.Result().Color(color);
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxLightGetColor);
+    Node* n = h.ArgLight(light);
+    h.ArgOut(color);
+    if (CallFails(h)) return;
+    if (!n || !color) return;
+    std::memcpy(color, n->light.color, 4);
+    h.Result().Color(color);
+  });
 }
 
 TSXAPI void tsxLightSetColor(tsxSOBJ* light, unsigned char* color) {
-  Host& h = H();
-  h.Begin(kId_tsxLightSetColor);
-  Node* n = h.ArgLight(light);
-  h.ArgColor(color);
-  if (CallFails(h)) return;
-  if (n && color) std::memcpy(n->light.color, color, 4);
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxLightSetColor);
+    Node* n = h.ArgLight(light);
+    h.ArgColor(color);
+    if (CallFails(h)) return;
+    if (n && color) std::memcpy(n->light.color, color, 4);
+  });
 }
 
 TSXAPI float tsxLightGetIntensity(tsxSOBJ* light) {
-  Host& h = H();
-  h.Begin(kId_tsxLightGetIntensity);
-  Node* n = h.ArgLight(light);
-  if (CallFails(h)) return 0.0f;
-  const float v = n ? n->light.intensity : 0.0f;
-  h.Result().Float(v);
-  return v;
+  return Timed([&]() -> float {
+    Host& h = H();
+    h.Begin(kId_tsxLightGetIntensity);
+    Node* n = h.ArgLight(light);
+    if (CallFails(h)) return 0.0f;
+    const float v = n ? n->light.intensity : 0.0f;
+    h.Result().Float(v);
+    return v;
+  });
 }
 
 // Returns the intensity the light had before.
 TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
-  Host& h = H();
-  h.Begin(kId_tsxLightSetIntensity);
-  Node* n = h.ArgLight(light);
-  h.ArgFloat(intensity);
-  if (CallFails(h)) return 0.0f;
-  if (!n) return 0.0f;
-  const float old = n->light.intensity;
-  n->light.intensity = intensity;
-  return old;
+  return Timed([&]() -> float {
+    Host& h = H();
+    h.Begin(kId_tsxLightSetIntensity);
+    Node* n = h.ArgLight(light);
+    h.ArgFloat(intensity);
+    if (CallFails(h)) return 0.0f;
+    if (!n) return 0.0f;
+    const float old = n->light.intensity;
+    n->light.intensity = intensity;
+    return old;
+  });
 }
 
 // The five one-byte codes: a getter and a setter each, same shape.
 #define KVHOST_LIGHT_CODE(getter, setter, field)   \
   TSXAPI int getter(tsxSOBJ* light) {              \
-    Host& h = H();                                 \
-    h.Begin(kId_##getter);                           \
-    Node* n = h.ArgLight(light);                   \
-    if (CallFails(h)) return 0;                    \
-    const int v = n ? n->light.field : 0;          \
-    h.Result().Int(v);                             \
-    return v;                                      \
+    return Timed([&]() -> int {                    \
+      Host& h = H();                               \
+      h.Begin(kId_##getter);                       \
+      Node* n = h.ArgLight(light);                 \
+      if (CallFails(h)) return 0;                  \
+      const int v = n ? n->light.field : 0;        \
+      h.Result().Int(v);                           \
+      return v;                                    \
+    });                                            \
   }                                                \
   TSXAPI void setter(tsxSOBJ* light, int code) {   \
-    Host& h = H();                                 \
-    h.Begin(kId_##setter);                           \
-    Node* n = h.ArgLight(light);                   \
-    h.ArgInt(code);                                \
-    if (CallFails(h)) return;                      \
-    if (n) n->light.field = code;                  \
+    Timed([&] {                                    \
+      Host& h = H();                               \
+      h.Begin(kId_##setter);                       \
+      Node* n = h.ArgLight(light);                 \
+      h.ArgInt(code);                              \
+      if (CallFails(h)) return;                    \
+      if (n) n->light.field = code;                \
+    });                                            \
   }
 KVHOST_LIGHT_CODE(tsxLightGetFalloff, tsxLightSetFalloff, falloff)
 KVHOST_LIGHT_CODE(tsxLightGetShadType, tsxLightSetShadType, shadowType)
@@ -500,43 +626,51 @@ KVHOST_LIGHT_CODE(tsxLightGetShmapSharpness, tsxLightSetShmapSharpness, shadowMa
 #undef KVHOST_LIGHT_CODE
 
 TSXAPI tsxSOBJ* tsxGroupAtCurrobj(tsxSOBJ* obj) {
-  Host& h = H();
-  h.Begin(kId_tsxGroupAtCurrobj);
-  Node* n = h.ArgHandle(obj);
-  if (CallFails(h)) return nullptr;
-  Node* g = n ? h.scene.GroupAt(n) : nullptr;
-  h.ResultHandle(g);
-  return Scene::HandleOf(g);
+  return Timed([&]() -> tsxSOBJ* {
+    Host& h = H();
+    h.Begin(kId_tsxGroupAtCurrobj);
+    Node* n = h.ArgHandle(obj);
+    if (CallFails(h)) return nullptr;
+    Node* g = n ? h.scene.GroupAt(n) : nullptr;
+    h.ResultHandle(g);
+    return Scene::HandleOf(g);
+  });
 }
 
 TSXAPI void tsxSobjTreeCreateScript(tsxSOBJ* obj) {
-  Host& h = H();
-  h.Begin(kId_tsxSobjTreeCreateScript);
-  Node* n = h.ArgHandle(obj);
-  if (CallFails(h)) return;
-  if (n) h.scene.CreateScriptTree(n);
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxSobjTreeCreateScript);
+    Node* n = h.ArgHandle(obj);
+    if (CallFails(h)) return;
+    if (n) h.scene.CreateScriptTree(n);
+  });
 }
 
 TSXAPI void tsxAnimSetActiveTime(float frame) {
-  Host& h = H();
-  h.Begin(kId_tsxAnimSetActiveTime);
-  h.ArgFloat(frame);
-  if (CallFails(h)) return;
-  h.activeTime = frame;
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxAnimSetActiveTime);
+    h.ArgFloat(frame);
+    if (CallFails(h)) return;
+    h.activeTime = frame;
+  });
 }
 
 // A key at the active time: 2 keys the node's rotation, 14 a light's colour
 // and intensity; each key keeps the node's whole state at that moment. A key
 // on a node without a script is still kept but flagged.
 TSXAPI void tsxSobjSetFrame(tsxSOBJ* obj, int code) {
-  Host& h = H();
-  h.Begin(kId_tsxSobjSetFrame);
-  Node* n = h.ArgHandle(obj);
-  h.ArgInt(code);
-  if (CallFails(h)) return;
-  if (!n) return;
-  if (!n->script) h.Flag(kFlagNoScript);
-  h.scene.SetKey(n, h.activeTime, code);
+  Timed([&] {
+    Host& h = H();
+    h.Begin(kId_tsxSobjSetFrame);
+    Node* n = h.ArgHandle(obj);
+    h.ArgInt(code);
+    if (CallFails(h)) return;
+    if (!n) return;
+    if (!n->script) h.Flag(kFlagNoScript);
+    h.scene.SetKey(n, h.activeTime, code);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -571,7 +705,14 @@ void FillInfo(const Node& n, kvNodeInfo* info) {
 
 }  // namespace
 
-TSXAPI void kvHostReset(void) { H().Reset(); }
+TSXAPI void kvHostReset(void) {
+  H().Reset();
+  Clock().Restart();
+}
+
+TSXAPI double kvHostCallSeconds(void) { return Clock().Seconds(); }
+
+TSXAPI int kvHostKeyCount(void) { return static_cast<int>(H().scene.KeyCount()); }
 
 TSXAPI void kvHostSetMainViewHwnd(void* hwnd) { H().mainView = hwnd; }
 

@@ -30,7 +30,11 @@
 //   KELVANE_TSXAPI_LOADS / KELVANE_TSXAPI_UNLOADS  counters of process
 //                        attach and detach, kept in the process environment
 //                        because the library's own memory goes with it.
+//   KELVANE_TSXAPI_TIMING  "1": the time inside the host API functions is
+//                        counted (kvHostCallSeconds), read when the library
+//                        is loaded.
 #define KVHOST_ENV_VERSION "KELVANE_TSX_VERSION"
+#define KVHOST_ENV_TIMING "KELVANE_TSXAPI_TIMING"
 #define KVHOST_ENV_LOADS "KELVANE_TSXAPI_LOADS"
 #define KVHOST_ENV_UNLOADS "KELVANE_TSXAPI_UNLOADS"
 
@@ -116,6 +120,11 @@ int KVHOST_CDECL kvHostFlagCount(const char* flag);
 // nth <= 0 disarms it. Several functions may be armed at once; each fires once.
 void KVHOST_CDECL kvHostFailCall(const char* name, int nth);
 
+// Seconds spent inside the host API functions since the library was loaded
+// or last reset, less the clock's own cost; -1 unless KELVANE_TSXAPI_TIMING
+// is 1.
+double KVHOST_CDECL kvHostCallSeconds(void);
+
 // How often this process attached and detached the library.
 int KVHOST_CDECL kvHostLoadCount(void);
 int KVHOST_CDECL kvHostUnloadCount(void);
@@ -139,6 +148,8 @@ int KVHOST_CDECL kvHostGetNodeInfo(tsxSOBJ* obj, kvNodeInfo* info);
 int KVHOST_CDECL kvHostGetLightProps(tsxSOBJ* light, kvLightProps* props);
 int KVHOST_CDECL kvHostSetLightProps(tsxSOBJ* light, const kvLightProps* props);
 int KVHOST_CDECL kvHostGetKey(tsxSOBJ* obj, int index, kvKey* key);
+// The keys of every node in the scene.
+int KVHOST_CDECL kvHostKeyCount(void);
 float KVHOST_CDECL kvHostActiveTime(void);
 
 // The whole scene with every key as JSON (its shape is in docs/host.md). The

@@ -383,6 +383,14 @@ Key& Keys::At(float frame, int code) {
   return key;
 }
 
+size_t Scene::KeyCount() const {
+  size_t n = 0;
+  for (const auto& entry : nodes_) {
+    if (!entry.second->deleted) n += entry.second->keys.size();
+  }
+  return n;
+}
+
 Node* Scene::FirstTopLevel() const {
   return root_.children.empty() ? nullptr : root_.children.front();
 }

@@ -125,6 +125,9 @@ class Scene {
   // Writes (or rewrites) the key at `frame` with `code`: the node's state now.
   void SetKey(Node* node, float frame, int code);
 
+  // The keys of every node in the scene, deleted ones not counted.
+  size_t KeyCount() const;
+
   Node* FirstTopLevel() const;
   static Node* Next(const Node* node);
   static Node* FirstChild(const Node* node);

@@ -16,8 +16,8 @@
 #define KV_HOST_CONTROL(X)                                                                   \
   X(Reset) X(SetMainViewHwnd) X(CallLog) X(ClearLog) X(CallCount) X(FlagCount) X(FailCall) \
   X(LoadCount) X(UnloadCount) X(AddNode) X(Select) X(FindNode) X(CurrentSelection)          \
-  X(GetNodeInfo) X(GetLightProps) X(SetLightProps) X(GetKey) X(ActiveTime) X(SceneJson)     \
-  X(WriteSceneJson)
+  X(GetNodeInfo) X(GetLightProps) X(SetLightProps) X(GetKey) X(KeyCount) X(ActiveTime)      \
+  X(SceneJson) X(WriteSceneJson) X(CallSeconds)
 
 struct HostLibrary {
   HMODULE module = nullptr;

@@ -391,6 +391,9 @@ TEST_F(HostLib, KeysKeepTheNodeStateAtTheActiveTime) {
   TSX(tsxSobjSetFrame)(loose, kTsxFrameLight);
   EXPECT_EQ(lib.FlagCount("noscript"), 1) << "a key without a script is kept but flagged";
   EXPECT_EQ(lib.Info(loose).keyCount, 1);
+  EXPECT_EQ(lib.KeyCount(), 4);
+  TSX(tsxSobjDelete)(g);
+  EXPECT_EQ(lib.KeyCount(), 1) << "a deleted node's keys are gone from the scene";
 }
 
 TEST_F(HostLib, LightPropertiesRoundTripThroughTheirCodes) {
@@ -482,6 +485,26 @@ TEST_F(HostLib, LogShowsArgumentsAndResults) {
       "tsxAnimSetActiveTime(2.5)",
   };
   EXPECT_EQ(lib.Lines(), expected);
+}
+
+// Run twice by CTest: as it stands (no clock) and with the clock asked for
+// in the environment when the library is loaded.
+TEST_F(HostLib, TimeInsideTheCallsIsCountedWhenAsked) {
+  char timing[8] = "";
+  if (GetEnvironmentVariableA(KVHOST_ENV_TIMING, timing, sizeof timing) != 1 || timing[0] != '1') {
+    EXPECT_EQ(lib.CallSeconds(), -1.0);
+    return;
+  }
+  EXPECT_GE(lib.CallSeconds(), 0.0);
+  tsxSOBJ* l = lib.AddNode(nullptr, "L", KVHOST_TYPE_LIGHT);
+  for (int i = 0; i < 20000; ++i) TSX(tsxLightSetIntensity)(l, static_cast<float>(i));
+  const double busy = lib.CallSeconds();
+  EXPECT_GT(busy, 0.0);
+  EXPECT_LT(busy, 2.0);
+  Sleep(50);
+  EXPECT_NEAR(lib.CallSeconds(), busy, busy * 0.01) << "time outside the calls is not counted";
+  lib.Reset();
+  EXPECT_LT(lib.CallSeconds(), busy) << "a reset starts the count again";
 }
 
 TEST_F(HostLib, MainViewWindowIsTheOneSet) {
