@@ -7,11 +7,9 @@
 // interactive host: it makes the data query, then runs until its main view
 // is closed.
 //
-//   kelvane-host.exe --plugin <file> [--tsxapi <folder>] [--auto-ok]
-//                    [--query [argument]] [--left-click] [--right-click]
-//                    [--tool-click] [--tool-right-click] [--deactivate]
-//                    [--screenshots <folder>] [--go] [--write-scene <file>]
-//                    [--unload] ...
+//   kelvane-host.exe --plugin <file> [options and steps, in order]
+// (kelvane-host.exe without arguments prints them all; kSteps below holds
+// them, with what each does)
 //
 // --tsxapi       the folder the host library tsxapi.dll is loaded from
 //                (default: the system's search, which starts beside this
@@ -24,10 +22,12 @@
 // --tool-click, --tool-right-click  press the tool button with that mouse
 //                button, as a user would
 // --go           presses the Go button of the plug-in's main window (open it
-//                with --tool-click first) and prints how long the run took
-//                and how many keys the rig "SUN" holds then
+//                with --tool-click first) and prints how long the run took,
+//                how many keys the rig "SUN" and the whole scene hold then,
+//                the working set before the click and at its peak, and with
+//                KELVANE_TSXAPI_TIMING=1 the time spent inside the host's calls
 // --write-scene  writes the host's scene with all its keys as JSON to the
-//                file (a Windows path)
+//                file (a Windows path), and how long that took
 // --screenshots  the tool button's left click, then pictures of the main
 //                window (main.bmp) and of the host with it (host.bmp); the
 //                right click, a picture of the about box (about.bmp), which
@@ -38,6 +38,7 @@
 // button to press, the scene not written; the steps after it still run), 5
 // when its main view window cannot be made (no display).
 #include <windows.h>
+#include <psapi.h>
 
 #include <cctype>
 #include <cstdio>
@@ -184,6 +185,22 @@ void Query(const Plugin& plugin, int32_t argument) {
   }
 }
 
+double SecondsSince(const LARGE_INTEGER& start) {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+PROCESS_MEMORY_COUNTERS Memory() {
+  PROCESS_MEMORY_COUNTERS m = {};
+  m.cb = sizeof m;
+  GetProcessMemoryInfo(GetCurrentProcess(), &m, sizeof m);
+  return m;
+}
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
 // Presses Go as a user would and waits, as the user does, until the run is
 // over: the plug-in keys every frame inside the button's click.
 bool PressGo(HWND view, HMODULE hostLibrary) {
@@ -192,16 +209,20 @@ bool PressGo(HWND view, HMODULE hostLibrary) {
     std::printf("go: no main window \"Kelvane\" with its Go button (press the tool button first)\n");
     return false;
   }
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
+  auto callSeconds = hostLibrary ? Export<decltype(&kvHostCallSeconds)>(hostLibrary, "kvHostCallSeconds") : nullptr;
+  auto callCount = hostLibrary ? Export<decltype(&kvHostCallCount)>(hostLibrary, "kvHostCallCount") : nullptr;
+  const double hostBefore = callSeconds ? callSeconds() : -1;
+  const int callsBefore = callCount ? callCount(nullptr) : 0;
+  const PROCESS_MEMORY_COUNTERS before = Memory();
+  LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
   // A host failure inside the click would otherwise end the host.
   kvhost::PassedFailure failure;
   const bool ok = kvhost::CallPlugin([](void* button) { SendMessageA(static_cast<HWND>(button), BM_CLICK, 0, 0); },
                                      go, failure);
-  QueryPerformanceCounter(&end);
+  const double seconds = SecondsSince(start);
+  const PROCESS_MEMORY_COUNTERS after = Memory();
   PrintDialogs();
-  const double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
   std::printf("go (Go button of \"Kelvane\"):\n");
   if (ok) {
     std::printf("  done in %.3f s\n", seconds);
@@ -210,11 +231,19 @@ bool PressGo(HWND view, HMODULE hostLibrary) {
   }
   auto find = hostLibrary ? Export<decltype(&kvHostFindNode)>(hostLibrary, "kvHostFindNode") : nullptr;
   auto info = hostLibrary ? Export<decltype(&kvHostGetNodeInfo)>(hostLibrary, "kvHostGetNodeInfo") : nullptr;
+  auto keyCount = hostLibrary ? Export<decltype(&kvHostKeyCount)>(hostLibrary, "kvHostKeyCount") : nullptr;
   kvNodeInfo rig = {};
   if (find != nullptr && info != nullptr && info(find("SUN"), &rig) != 0) {
     std::printf("  rig SUN: %d keys\n", rig.keyCount);
   } else {
     std::printf("  rig SUN: not in the scene\n");
+  }
+  if (keyCount != nullptr) std::printf("  scene: %d keys\n", keyCount());
+  std::printf("  working set: %.1f MB before the click, %.1f MB at its peak\n",
+              static_cast<double>(before.WorkingSetSize) / kMiB, static_cast<double>(after.PeakWorkingSetSize) / kMiB);
+  if (hostBefore >= 0) {
+    std::printf("  host calls: %d, %.3f s inside them\n", callCount ? callCount(nullptr) - callsBefore : 0,
+                callSeconds() - hostBefore);
   }
   return true;
 }
@@ -225,11 +254,17 @@ bool WriteScene(HMODULE hostLibrary, const std::string& path) {
     std::printf("write scene: the host library has no kvHostWriteSceneJson\n");
     return false;
   }
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
   if (write(path.c_str()) == 0) {
     std::printf("write scene: %s could not be written\n", path.c_str());
     return false;
   }
-  std::printf("write scene: %s\n", path.c_str());
+  const double seconds = SecondsSince(start);
+  WIN32_FILE_ATTRIBUTE_DATA file = {};
+  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file);
+  const double bytes = static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow;
+  std::printf("write scene: %s (%.1f MB in %.3f s)\n", path.c_str(), bytes / kMiB, seconds);
   return true;
 }
 
@@ -266,49 +301,122 @@ bool IsNumber(const char* text) {
   return std::isdigit(static_cast<unsigned char>(*text)) != 0;
 }
 
+// What the steps work on, once the host has loaded the plug-in.
+struct Session {
+  HWND view = nullptr;
+  HMODULE hostLibrary = nullptr;
+  HWND toolButton = nullptr;
+  bool loaded = true;
+};
+Session session;
+
+// The settings the command line gives before any step runs.
+std::string pluginPath;
+std::string hostDir;
+
+// A command-line option: a setting, taken at once, or a step, run in the
+// order given once the plug-in is loaded. A step's action returns false when
+// it could not be done (exit code 4; the steps after it still run).
+struct Option {
+  enum Argument { kNone, kRequired, kOptionalNumber };
+  const char* name;
+  Argument argument;
+  const char* argumentName;  // for the usage text
+  bool setting;
+  bool afterUnload;  // a step that works on the host alone
+  bool (*action)(const std::string& argument);
+};
+
+const Option kOptions[] = {
+    {"--plugin", Option::kRequired, "<file>", true, false,
+     [](const std::string& a) { return pluginPath = a, true; }},
+    {"--tsxapi", Option::kRequired, "<folder>", true, false, [](const std::string& a) { return hostDir = a, true; }},
+    {"--auto-ok", Option::kNone, nullptr, true, false, [](const std::string&) { return autoOk = true; }},
+    {"--query", Option::kOptionalNumber, "[argument]", false, false,
+     [](const std::string& a) { return Query(plugin, std::atoi(a.c_str())), true; }},
+    {"--left-click", Option::kNone, nullptr, false, false,
+     [](const std::string&) { return Click("left click", plugin.leftClick, plugin, true), true; }},
+    {"--right-click", Option::kNone, nullptr, false, false,
+     [](const std::string&) { return Click("right click", plugin.rightClick, plugin, false), true; }},
+    {"--tool-click", Option::kNone, nullptr, false, false,
+     [](const std::string&) { return kvhost::PressToolButton(session.toolButton, false), true; }},
+    {"--tool-right-click", Option::kNone, nullptr, false, false,
+     [](const std::string&) { return kvhost::PressToolButton(session.toolButton, true), true; }},
+    {"--deactivate", Option::kNone, nullptr, false, false,
+     [](const std::string&) { return Click("deactivate", plugin.deactivate, plugin, false), true; }},
+    {"--screenshots", Option::kRequired, "<folder>", false, false,
+     [](const std::string& folder) {
+       for (const std::string& file : kvhost::TakeScreenshots(session.view, session.toolButton, folder)) {
+         std::printf("screenshot: %s\n", file.c_str());
+       }
+       return true;
+     }},
+    {"--go", Option::kNone, nullptr, false, false,
+     [](const std::string&) { return PressGo(session.view, session.hostLibrary); }},
+    // The scene is the host's, not the plug-in's: it can be written after the
+    // plug-in is gone too.
+    {"--write-scene", Option::kRequired, "<file>", false, true,
+     [](const std::string& file) { return WriteScene(session.hostLibrary, file); }},
+    {"--unload", Option::kNone, nullptr, false, false,
+     [](const std::string&) {
+       FreeLibrary(plugin.module);
+       PrintDialogs();
+       std::printf("unload: done\n");
+       session.loaded = false;
+       return true;
+     }},
+};
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: kelvane-host.exe --plugin <file> [--tsxapi <folder>] [--auto-ok]\n"
-               "       [--query [argument]] [--left-click] [--right-click] [--tool-click]\n"
-               "       [--tool-right-click] [--deactivate] [--screenshots <folder>] [--go]\n"
-               "       [--write-scene <file>] [--unload] ...\n");
+  std::string text = "usage: kelvane-host.exe";
+  size_t lineStart = 0;
+  for (const Option& o : kOptions) {
+    std::string item = o.name;
+    if (o.argumentName != nullptr) item += std::string(" ") + o.argumentName;
+    if (std::strcmp(o.name, "--plugin") != 0) item = "[" + item + "]";
+    if (text.size() - lineStart + 1 + item.size() > 78) {
+      text += "\n      ";
+      lineStart = text.size() - 6;
+    }
+    text += " " + item;
+  }
+  std::fprintf(stderr, "%s ...\n", text.c_str());
   return 2;
 }
+
+struct Step {
+  const Option* option;
+  std::string argument;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::string pluginPath;
-  std::string hostDir;
-  std::vector<std::string> steps;
+  std::vector<Step> steps;
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--plugin" && i + 1 < argc) {
-      pluginPath = argv[++i];
-    } else if (a == "--tsxapi" && i + 1 < argc) {
-      hostDir = argv[++i];
-    } else if (a == "--auto-ok") {
-      autoOk = true;
-    } else if (a == "--query") {
-      std::string step = "query";
-      if (i + 1 < argc && IsNumber(argv[i + 1])) step += std::string(" ") + argv[++i];
-      steps.push_back(step);
-    } else if (a == "--left-click" || a == "--right-click" || a == "--deactivate" || a == "--unload" ||
-               a == "--tool-click" || a == "--tool-right-click" || a == "--go") {
-      steps.push_back(a.substr(2));
-    } else if (a == "--write-scene" && i + 1 < argc) {
-      steps.push_back(std::string("write-scene ") + argv[++i]);
-    } else if (a == "--screenshots" && i + 1 < argc) {
-      steps.push_back(std::string("screenshots ") + argv[++i]);
+    const Option* option = nullptr;
+    for (const Option& o : kOptions) {
+      if (std::strcmp(argv[i], o.name) == 0) option = &o;
+    }
+    if (option == nullptr) return Usage();
+    std::string argument;
+    if (option->argument == Option::kRequired) {
+      if (i + 1 >= argc) return Usage();
+      argument = argv[++i];
+    } else if (option->argument == Option::kOptionalNumber && i + 1 < argc && IsNumber(argv[i + 1])) {
+      argument = argv[++i];
+    }
+    if (option->setting) {
+      option->action(argument);
     } else {
-      return Usage();
+      steps.push_back(Step{option, argument});
     }
   }
   if (pluginPath.empty()) return Usage();
 
   if (autoOk) kvhost::StartDialogWatch(IDOK);
-  HWND view = CreateMainView();
+  HWND view = session.view = CreateMainView();
   if (view == nullptr) {
     // Without a display nothing can be shown or clicked, and an interactive
     // host would wait for a window that never was.
@@ -321,7 +429,7 @@ int main(int argc, char** argv) {
 
   // The host's own API library, loaded before any plug-in.
   if (!hostDir.empty()) SetDllDirectoryA(hostDir.c_str());
-  HMODULE hostLibrary = LoadLibraryA("tsxapi.dll");
+  HMODULE hostLibrary = session.hostLibrary = LoadLibraryA("tsxapi.dll");
   if (hostLibrary != nullptr) {
     if (auto setView = Export<decltype(&kvHostSetMainViewHwnd)>(hostLibrary, "kvHostSetMainViewHwnd")) {
       setView(view);
@@ -356,7 +464,7 @@ int main(int argc, char** argv) {
   }
   kvhost::WatchHostLibraryUse(plugin.module);
 
-  HWND toolButton = kvhost::CreateToolButton(view, plugin.module, ToolButtonPressed);
+  HWND toolButton = session.toolButton = kvhost::CreateToolButton(view, plugin.module, ToolButtonPressed);
   const kvhost::ToolButtonInfo info = kvhost::ToolButtonInfoOf(toolButton);
   if (info.pictureWidth > 0) {
     std::printf("tool button: %d x %d picture, hint \"%s\"\n", info.pictureWidth, info.pictureHeight,
@@ -378,44 +486,18 @@ int main(int argc, char** argv) {
     }
   }
 
-  bool loaded = true;
   int status = 0;
-  for (const std::string& step : steps) {
-    if (!loaded && step.rfind("write-scene ", 0) != 0) {
-      std::printf("%s: plug-in already unloaded\n", step.c_str());
+  for (const Step& step : steps) {
+    if (!session.loaded && !step.option->afterUnload) {
+      std::printf("%s%s%s: plug-in already unloaded\n", step.option->name + 2, step.argument.empty() ? "" : " ",
+                  step.argument.c_str());
       continue;
     }
-    if (step.rfind("query", 0) == 0) {
-      Query(plugin, step.size() > 6 ? std::atoi(step.c_str() + 6) : 0);
-    } else if (step == "left-click") {
-      Click("left click", plugin.leftClick, plugin, true);
-    } else if (step == "right-click") {
-      Click("right click", plugin.rightClick, plugin, false);
-    } else if (step == "tool-click") {
-      kvhost::PressToolButton(toolButton, false);
-    } else if (step == "tool-right-click") {
-      kvhost::PressToolButton(toolButton, true);
-    } else if (step.rfind("screenshots ", 0) == 0) {
-      const std::vector<std::string> written = kvhost::TakeScreenshots(view, toolButton, step.substr(12));
-      for (const std::string& file : written) std::printf("screenshot: %s\n", file.c_str());
-    } else if (step == "go") {
-      if (!PressGo(view, hostLibrary)) status = 4;
-    } else if (step.rfind("write-scene ", 0) == 0) {
-      // The scene is the host's, not the plug-in's: it can be written after
-      // the plug-in is gone too.
-      if (!WriteScene(hostLibrary, step.substr(12))) status = 4;
-    } else if (step == "deactivate") {
-      Click("deactivate", plugin.deactivate, plugin, false);
-    } else if (step == "unload") {
-      FreeLibrary(plugin.module);
-      PrintDialogs();
-      std::printf("unload: done\n");
-      loaded = false;
-    }
+    if (!step.option->action(step.argument)) status = 4;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   }
-  if (loaded) FreeLibrary(plugin.module);
+  if (session.loaded) FreeLibrary(plugin.module);
   PrintDialogs();
   if (view != nullptr) DestroyWindow(view);
   if (hostLibrary != nullptr) FreeLibrary(hostLibrary);
