@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace kvhost {
 
@@ -38,46 +39,71 @@ kvLightProps NewLightProps() {
 // 32-bit host should hold at once.
 class JsonOut {
  public:
-  explicit JsonOut(const Scene::TextSink& sink) : sink_(sink) { buffer_.reserve(kFlushBytes + 4096); }
+  explicit JsonOut(const Scene::TextSink& sink) : sink_(sink), buffer_(new char[kBufferBytes]) {}
 
-  void Put(char c) { buffer_ += c; }
-  void Put(const char* s) { buffer_ += s; }
-  void Put(const std::string& s) { buffer_ += s; }
+  void Put(char c) {
+    if (used_ == kBufferBytes) Flush();
+    buffer_[used_++] = c;
+  }
+  void Put(const char* s) { Put(s, std::strlen(s)); }
+  void Put(const std::string& s) { Put(s.data(), s.size()); }
+  void Put(const char* s, size_t n) {
+    if (kBufferBytes - used_ < n) {
+      Flush();
+      if (n > kBufferBytes) {
+        Send(s, n);
+        return;
+      }
+    }
+    std::memcpy(buffer_.get() + used_, s, n);
+    used_ += n;
+  }
   void Int(long v) {
     char buf[24];
-    buffer_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    Put(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
   }
-  // As printf's "%.<digits>g" (the same text, faster), "null" when not finite.
+  // As printf's "%.<digits>g" (the same text, faster), "null" when not
+  // finite. A whole number of fewer digits, such as a frame or a 0 or 1 of a
+  // quaternion, prints as the integer it is.
   void Number(double v, int digits) {
     if (!std::isfinite(v)) {
-      buffer_ += "null";
+      Put("null", 4);
+      return;
+    }
+    if (v == 0) {
+      Put(std::signbit(v) ? "-0" : "0");
+      return;
+    }
+    if (std::fabs(v) < 1e9 && v == static_cast<double>(static_cast<long>(v)) &&
+        std::fabs(v) < kPowersOfTen[digits < 9 ? digits : 9]) {
+      Int(static_cast<long>(v));
       return;
     }
     char buf[40];
-    buffer_.append(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr);
+    Put(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr - buf));
   }
   void String(const std::string& s) {
-    buffer_ += '"';
+    Put('"');
     for (unsigned char c : s) {
       switch (c) {
-        case '"': buffer_ += "\\\""; break;
-        case '\\': buffer_ += "\\\\"; break;
-        case '\n': buffer_ += "\\n"; break;
-        case '\r': buffer_ += "\\r"; break;
-        case '\t': buffer_ += "\\t"; break;
+        case '"': Put("\\\"", 2); break;
+        case '\\': Put("\\\\"); break;
+        case '\n': Put("\\n"); break;
+        case '\r': Put("\\r"); break;
+        case '\t': Put("\\t"); break;
         default:
           if (c < 0x20 || c >= 0x7F) {
             // Names are bytes in the host's code page; keep them readable and
             // the file valid JSON whatever they hold.
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            buffer_ += buf;
+            Put(buf);
           } else {
-            buffer_ += static_cast<char>(c);
+            Put(static_cast<char>(c));
           }
       }
     }
-    buffer_ += '"';
+    Put('"');
   }
   void Quaternion(const Quat& q) {
     Put('[');
@@ -103,19 +129,25 @@ class JsonOut {
     Put(']');
   }
 
-  // Hands what is made so far to the sink once there is enough of it.
-  bool MaybeFlush() { return buffer_.size() < kFlushBytes || Flush(); }
+  // False once the sink has refused a piece: nothing more goes to it.
+  bool Good() const { return !failed_; }
   bool Flush() {
-    if (failed_) return false;
-    if (!buffer_.empty() && !sink_(buffer_.data(), buffer_.size())) failed_ = true;
-    buffer_.clear();
+    Send(buffer_.get(), used_);
+    used_ = 0;
     return !failed_;
   }
 
  private:
-  static constexpr size_t kFlushBytes = 1 << 18;
+  static constexpr size_t kBufferBytes = 1 << 18;
+  static constexpr double kPowersOfTen[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+  void Send(const char* data, size_t size) {
+    if (!failed_ && size > 0 && !sink_(data, size)) failed_ = true;
+  }
+
   const Scene::TextSink& sink_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
   bool failed_ = false;
 };
 
@@ -191,7 +223,7 @@ bool WriteNode(JsonOut& out, const Node& n, int indent) {
       out.Color(k.color);
     }
     out.Put('}');
-    if (!out.MaybeFlush()) return false;
+    if (!out.Good()) return false;
   }
   if (n.keys.empty()) {
     out.Put(']');
@@ -217,7 +249,7 @@ bool WriteNode(JsonOut& out, const Node& n, int indent) {
     }
   }
   out.Put('}');
-  return out.MaybeFlush();
+  return out.Good();
 }
 
 }  // namespace
