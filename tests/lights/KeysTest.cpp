@@ -154,6 +154,33 @@ TEST_F(KeysTest, FrameZeroIsKeyedTwiceWithTheStartIntensities) {
   EXPECT_EQ(tail, expected);
 }
 
+// Each light takes its own factor: ray, shade, reflect, in that order of the
+// arguments, so a swap of any two shows.
+TEST_F(KeysTest, EachLightTakesItsOwnStartFactor) {
+  TLight light;
+  light.RayProps.Intensity = 300.0f;
+  light.ShadeProps.Intensity = 70.0f;
+  light.ReflectProps.Intensity = 12.5f;
+  ASSERT_TRUE(light.CreateRig(true, true));
+  tsxSobjTreeCreateScript(light.Rig);
+  light.KeySunPosition(true, 0.0f, 0.5, 0.3, 1.0);
+  light.KeyStartIntensity(0.25f, 0.5f, 0.75f);
+  const struct {
+    tsxSOBJ* handle;
+    float intensity;  // its own base intensity times its own factor
+  } lights[] = {{light.RayLight, 75.0f}, {light.ShadeLight, 35.0f}, {light.ReflectLight, 9.375f}};
+  for (const auto& l : lights) {
+    SCOPED_TRACE(host.Info(l.handle).name);
+    kvKey k;
+    ASSERT_EQ(host.GetKey(l.handle, 0, &k), 1);
+    EXPECT_EQ(k.intensity, l.intensity);
+    EXPECT_EQ(k.writes, 2);
+  }
+  EXPECT_EQ(light.RayProps.CurrentIntensity, 75.0f);
+  EXPECT_EQ(light.ShadeProps.CurrentIntensity, 35.0f);
+  EXPECT_EQ(light.ReflectProps.CurrentIntensity, 9.375f);
+}
+
 TEST_F(KeysTest, OnlyTheLightsThatExistAreKeyed) {
   for (bool reflection : {true, false}) {
     host.Reset();

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
+#include <type_traits>
 
 #include "core/Exception.h"
+#include "plugin/tsxApiList.h"
 #include "plugin/tsxTypes.h"
+#include "tests/support/TsxApiNames.h"
 
 namespace {
 
@@ -237,6 +241,33 @@ TEST_F(Loader, GetTsxProcNamesTheFunction) {
     EXPECT_STREQ(e.ClassName(), "EtsxFunctionNotFound");
     EXPECT_EQ(e.Message(), "A necessary API function(tsxGNodeRotate)\r\ncould not be found in tsxapi.dll");
   }
+}
+
+// The one table of names against the list kept apart from it: every name of
+// every tier, in binding order, and which of them are typed for calling.
+TEST(ApiNames, TheTableHoldsEveryNameInItsTierAndPlace) {
+  const struct {
+    const char* const* names;
+    size_t count;
+  } tiers[] = {{tsxnames::kTier1, std::size(tsxnames::kTier1)},
+               {tsxnames::kTier2, std::size(tsxnames::kTier2)},
+               {tsxnames::kTier3, std::size(tsxnames::kTier3)}};
+  EXPECT_EQ(tiers[0].count, 214u);
+  EXPECT_EQ(tiers[1].count, 72u);
+  EXPECT_EQ(tiers[2].count, 25u);
+  for (int tier = 1; tier <= 3; ++tier) {
+    SCOPED_TRACE("tier " + std::to_string(tier));
+    const TsxTier table = TsxApiTier(tier);
+    ASSERT_EQ(static_cast<size_t>(table.count), tiers[tier - 1].count);
+    for (int i = 0; i < table.count; ++i) EXPECT_STREQ(table.slots[i]->Name(), tiers[tier - 1].names[i]) << i;
+  }
+  std::set<std::string> typed;
+#define KV_TYPED(tier, name, type) \
+  if (!std::is_same<type, TsxUntypedFn>::value) typed.insert(#name);
+  TSX_API_ALL(KV_TYPED)
+#undef KV_TYPED
+  EXPECT_EQ(typed, std::set<std::string>(std::begin(tsxnames::kCalled), std::end(tsxnames::kCalled)));
+  EXPECT_EQ(typed.size(), 32u);
 }
 
 TEST(TrimSystemMessage, DropsTrailingControlsBlanksAndStops) {

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <type_traits>
 
@@ -16,6 +18,7 @@
 #include "tests/host/tsxapi/Golden.h"
 #include "tests/host/tsxapi/MiniJson.h"
 #include "tests/support/HostLibrary.h"
+#include "tests/support/TsxApiNames.h"
 
 namespace {
 
@@ -32,20 +35,20 @@ HostLibrary& Lib() {
 // A host API function of the main library, typed as the plug-in calls it.
 #define TSX(name) reinterpret_cast<Fn_##name>(Lib().Proc(#name))
 
+// From the list kept apart from the plug-in's table, which the library's
+// exports come from.
 std::vector<std::string> AllNames() {
-  std::vector<std::string> names;
-#define KV_NAME(tier, name, type) names.push_back(#name);
-  TSX_API_ALL(KV_NAME)
-#undef KV_NAME
+  std::vector<std::string> names(std::begin(tsxnames::kTier1), std::end(tsxnames::kTier1));
+  names.insert(names.end(), std::begin(tsxnames::kTier2), std::end(tsxnames::kTier2));
+  names.insert(names.end(), std::begin(tsxnames::kTier3), std::end(tsxnames::kTier3));
   return names;
 }
 
 std::vector<std::string> UncalledNames() {
+  const std::set<std::string> called(std::begin(tsxnames::kCalled), std::end(tsxnames::kCalled));
   std::vector<std::string> names;
-#define KV_NAME(tier, name, type) \
-  if (std::is_same<type, TsxUntypedFn>::value) names.push_back(#name);
-  TSX_API_ALL(KV_NAME)
-#undef KV_NAME
+  for (const std::string& name : AllNames())
+    if (!called.count(name)) names.push_back(name);
   return names;
 }
 
