@@ -116,9 +116,6 @@ class TfMain : public TtsxForm, public sun::TSunTiming<TfMain> {
   void ToggleSection(TPanel* section, TPanel* titleBar);
 };
 
-// Opens a help file at its contents page; the window's "?" calls it. Tests
-// put their own here.
-extern void (*ShowHelpContents)(const std::string& helpFile);
 // Shows the location picker for the window, modally. The picker stands on
 // the main window (it writes its location fields), so the main module sets
 // this at start-up; empty, "Get/Set location" does nothing.

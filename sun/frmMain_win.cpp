@@ -21,13 +21,8 @@ int DayIndex(const TComboBox* days) {
   return selected;
 }
 
-void OpenWithWinHelp(const std::string& helpFile) {
-  WinHelpA(nullptr, helpFile.c_str(), HELP_CONTENTS, 0);
-}
-
 }  // namespace
 
-void (*ShowHelpContents)(const std::string& helpFile) = OpenWithWinHelp;
 void (*ShowLocationPicker)(TfMain& mainWindow) = nullptr;
 
 TfMain::TfMain() : TfMain(sun::SystemNow, sun::UserDecimalSeparator()) {}

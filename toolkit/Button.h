@@ -10,6 +10,10 @@
 class TButton : public TControl {
  public:
   int ModalResult() const { return modalResult_; }
+  // Enter presses the default button, Escape the cancel button, wherever
+  // the focus is in the form (toolkit/Keyboard.h).
+  bool Default() const { return default_; }
+  bool Cancel() const { return cancel_; }
   void Click();
 
   bool ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) override;
@@ -19,6 +23,7 @@ class TButton : public TControl {
  protected:
   int modalResult_ = 0;
   bool default_ = false;
+  bool cancel_ = false;
 };
 
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };

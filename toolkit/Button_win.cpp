@@ -17,7 +17,7 @@ bool TButton::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFo
   } else if (p.name == "Default") {
     default_ = r.Bool(p);
   } else if (p.name == "Cancel") {
-    r.Bool(p);
+    cancel_ = r.Bool(p);
   } else {
     return TControl::ReadProperty(p, r, binder);
   }

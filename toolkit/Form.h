@@ -82,6 +82,13 @@ class TForm : public TWinControl {
   // The parameters the window was created with.
   const TCreateParams& CreatedParams() const { return created_; }
 
+  // The control of this form that has the keyboard focus (an editable combo
+  // box for its own edit field), or null.
+  TControl* FocusedControl() const;
+  // The control of this form whose window is `h` or holds it, or null.
+  TControl* ControlOfWindow(TWindowHandle h) const;
+  bool Modal() const { return modal_; }
+
   // Every control of the form, by component name (not the form itself).
   TControl* FindComponent(const std::string& name) const;
   int ComponentCount() const { return static_cast<int>(components_.size()); }
@@ -101,6 +108,8 @@ class TForm : public TWinControl {
   // Adds, changes or drops the tooltip of `c` after its hint changed.
   void UpdateHint(TControl* c);
   void HandleDestroyed() override;
+  // Acts on a key that RouteDialogKey sent as kDialogKeyMessage (toolkit/Keyboard.h).
+  void DialogKey(uintptr_t wParam, intptr_t lParam);
 
  protected:
   // The RCDATA resource that holds the layout.
@@ -121,6 +130,10 @@ class TForm : public TWinControl {
   bool CloseModal();
   void PlaceReachable(int left, int top, int width, int height);
   void MovedByOthers();
+  // The focus goes back to the control that had it when the form was last
+  // left, or to the first field.
+  void RememberFocus();
+  void RestoreFocus();
 
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
@@ -139,6 +152,7 @@ class TForm : public TWinControl {
   bool keepAsked_ = false;
   int askedLeft_ = 0, askedTop_ = 0, placedLeft_ = 0, placedTop_ = 0;
   bool placing_ = false;
+  TWindowHandle lastFocus_ = nullptr;
 };
 
 // Creates `form` (made with new, not yet created) without a parent or owner,

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/Dialogs.h"
+#include "toolkit/Keyboard.h"
 #include "toolkit/Placement.h"
 #include "toolkit/Toolkit.h"
 #include "toolkit/WinSupport_win.h"
@@ -76,6 +77,7 @@ void CloseToolkit() {
   TScreen& screen = Screen();
   // A form's OnDestroy may free another form; take them one at a time.
   while (screen.FormCount() > 0) screen.Forms(screen.FormCount() - 1)->Free();
+  ReleaseKeyboardHook();
   UnregisterToolkitClasses();
 }
 
@@ -148,6 +150,7 @@ void TForm::Create(TWindowHandle parentWindow) {
                              ToolkitInstance(), this);
     if (h == nullptr) throw Exception("Cannot create the window of " + Name());
     handle_ = h;
+    KeepKeyboardHook();
     SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(Font())), FALSE);
     // Once more from the real frame: a subclass's CreateParams may change the
     // styles after the outer size was worked out (a tool window's caption).
@@ -350,6 +353,17 @@ TControl* TForm::FindComponent(const std::string& name) const {
   return nullptr;
 }
 
+TControl* TForm::ControlOfWindow(TWindowHandle h) const {
+  for (; h != nullptr && h != handle_; h = GetParent(h)) {
+    for (TControl* c : components_) {
+      if (c->Handle() == h) return c;
+    }
+  }
+  return nullptr;
+}
+
+TControl* TForm::FocusedControl() const { return ControlOfWindow(GetFocus()); }
+
 void TForm::Show() {
   if (handle_ == nullptr) return;
   bool wasVisible = IsWindowVisible(handle_) != FALSE;
@@ -446,10 +460,11 @@ int TForm::ShowModal() {
       break;
     }
     if (got < 0) break;
-    if (!IsDialogMessageA(handle_, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    // The toolkit's own keyboard, as in every loop (the hook has usually
+    // done this already).
+    RouteDialogKey(msg);
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
   }
   for (HWND h : disabled.list) {
     if (IsWindow(h)) EnableWindow(h, TRUE);
@@ -568,6 +583,8 @@ void TForm::SetCaption(const std::string& caption) { TControl::SetCaption(captio
 
 void TForm::HandleDestroyed() {
   TWinControl::HandleDestroyed();
+  lastFocus_ = nullptr;
+  DropUnusedKeyboardHook();
   tooltip_ = nullptr;
 }
 
@@ -591,6 +608,15 @@ intptr_t TForm::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
     case WM_MOVE:
       MovedByOthers();
       break;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) RememberFocus();
+      break;  // activated, the default gives the form the focus, which passes it on
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
+    case kDialogKeyMessage:
+      DialogKey(wParam, lParam);
+      return 0;
     case WM_CLOSE:
       Close();
       return 0;

@@ -71,7 +71,8 @@ TBounds TPanel::AlignArea() const {
 
 void TPanel::CreateHandle() {
   RegisterToolkitClass(kPanelClass, ObjectWndProc<TPanel>);
-  CreateWindowOf(kPanelClass, WS_CLIPSIBLINGS, 0, caption_);
+  // A control parent: whoever walks the fields with the keyboard goes into it.
+  CreateWindowOf(kPanelClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, caption_);
 }
 
 void TPanel::Paint() {

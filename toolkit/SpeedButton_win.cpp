@@ -31,7 +31,9 @@ bool TSpeedButton::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r
 void TSpeedButton::CreateHandle() {
   RegisterToolkitClass(kSpeedButtonClass, ObjectWndProc<TSpeedButton>);
   if (groupIndex_ == 0) down_ = false;
-  CreateWindowOf(kSpeedButtonClass, 0, 0, caption_);
+  // A field of its own for the keyboard (Tab reaches it, Space and Enter
+  // press it), though a click with the mouse leaves the focus where it was.
+  CreateWindowOf(kSpeedButtonClass, WS_TABSTOP, 0, caption_);
 }
 
 void TSpeedButton::SetDown(bool down) {
@@ -89,6 +91,11 @@ void TSpeedButton::Paint() {
     DrawTextA(dc, caption_.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | (gw > 0 ? DT_LEFT : DT_CENTER));
     SelectObject(dc, old);
   }
+  if (GetFocus() == handle_) {
+    RECT focus = r;
+    InflateRect(&focus, -3, -3);
+    DrawFocusRect(dc, &focus);
+  }
   EndPaint(handle_, &ps);
 }
 
@@ -130,7 +137,15 @@ intptr_t TSpeedButton::WndProc(unsigned message, uintptr_t wParam, intptr_t lPar
       return 0;
     }
     case WM_ENABLE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
       Invalidate();
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE && (lParam & (1 << 30)) == 0) {  // not the key's repeats
+        Click();
+        return 0;
+      }
       break;
     case WM_NCDESTROY:
       return ReleaseWindow(*this, message, wParam, lParam);

@@ -8,6 +8,7 @@
 #include "toolkit/Control.h"
 #include "toolkit/Edit.h"
 #include "toolkit/Form.h"
+#include "toolkit/Help.h"
 #include "toolkit/Image.h"
 #include "toolkit/Label.h"
 #include "toolkit/OpenDialog.h"

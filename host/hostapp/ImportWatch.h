@@ -23,6 +23,12 @@ struct HostLibraryUse {
   std::vector<Lookup> lookups;
 };
 
+// Points the import of `function` from `dll` (as the import table names it,
+// "USER32.dll") of `module` (an HMODULE) at `replacement`, as a host watches
+// what a plug-in asks of the system; returns what it pointed at before, or
+// null when the module does not import that function by name.
+void* RedirectImport(void* module, const char* dll, const char* function, void* replacement);
+
 // Redirects the imports of `module` (an HMODULE). False if the module
 // imports none of the three functions from KERNEL32.
 bool WatchHostLibraryUse(void* module);

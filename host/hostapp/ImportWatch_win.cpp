@@ -81,29 +81,37 @@ const std::map<std::string, int>& TierOfName() {
 
 }  // namespace
 
-bool WatchHostLibraryUse(void* moduleHandle) {
+void* RedirectImport(void* moduleHandle, const char* dll, const char* function, void* replacement) {
   auto* base = static_cast<unsigned char*>(moduleHandle);
   auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
   auto* nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
   IMAGE_DATA_DIRECTORY dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (dir.VirtualAddress == 0) return false;
-  int patched = 0;
+  if (dir.VirtualAddress == 0) return nullptr;
   for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name != 0; ++imp) {
-    if (lstrcmpiA(reinterpret_cast<char*>(base + imp->Name), "KERNEL32.dll") != 0) continue;
+    if (lstrcmpiA(reinterpret_cast<char*>(base + imp->Name), dll) != 0) continue;
     auto* names = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + (imp->OriginalFirstThunk ? imp->OriginalFirstThunk : imp->FirstThunk));
     auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + imp->FirstThunk);
     for (; names->u1.AddressOfData != 0; ++names, ++slots) {
       if (names->u1.Ordinal & IMAGE_ORDINAL_FLAG32) continue;
       const char* fn = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name;
-      void* replacement = nullptr;
-      if (std::strcmp(fn, "LoadLibraryA") == 0) replacement = reinterpret_cast<void*>(&WatchedLoadLibraryA);
-      if (std::strcmp(fn, "FreeLibrary") == 0) replacement = reinterpret_cast<void*>(&WatchedFreeLibrary);
-      if (std::strcmp(fn, "GetProcAddress") == 0) replacement = reinterpret_cast<void*>(&WatchedGetProcAddress);
-      if (replacement == nullptr) continue;
-      Patch(reinterpret_cast<void**>(&slots->u1.Function), replacement);
-      ++patched;
+      if (std::strcmp(fn, function) != 0) continue;
+      auto** slot = reinterpret_cast<void**>(&slots->u1.Function);
+      void* previous = *slot;
+      Patch(slot, replacement);
+      return previous;
     }
   }
+  return nullptr;
+}
+
+bool WatchHostLibraryUse(void* moduleHandle) {
+  int patched = 0;
+  patched += RedirectImport(moduleHandle, "KERNEL32.dll", "LoadLibraryA",
+                            reinterpret_cast<void*>(&WatchedLoadLibraryA)) != nullptr;
+  patched += RedirectImport(moduleHandle, "KERNEL32.dll", "FreeLibrary",
+                            reinterpret_cast<void*>(&WatchedFreeLibrary)) != nullptr;
+  patched += RedirectImport(moduleHandle, "KERNEL32.dll", "GetProcAddress",
+                            reinterpret_cast<void*>(&WatchedGetProcAddress)) != nullptr;
   return patched > 0;
 }
 

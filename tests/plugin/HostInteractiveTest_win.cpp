@@ -1,6 +1,7 @@
 // The host program without steps, as a person uses it: its tool button
-// opens the main window and the about box, and closing its main view
-// unloads the plug-in.
+// opens the main window and the about box, the keyboard works in both
+// through the host's own message loop, and closing its main view unloads
+// the plug-in.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -93,15 +94,29 @@ TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   HWND main = WaitForWindow(pi.dwProcessId, "KelvaneForm", view);
   ASSERT_NE(main, nullptr) << "a left click opens the main window over the view";
   EXPECT_EQ(Text(main), "Kelvane");
+  // Keys typed by the user reach the window in the host's own loop, which
+  // knows nothing of the plug-in's windows.
+  HWND focus = nullptr;
+  for (int i = 0; i < 500 && (focus = wintest::FocusOfThread(main)) == nullptr; ++i) Sleep(10);
+  EXPECT_EQ(wintest::ClassOf(focus), "Edit") << "the focus starts on the latitude";
+  wintest::TypeKey(VK_TAB, {}, false);
+  Sleep(100);
+  EXPECT_EQ(Text(wintest::FocusOfThread(main)), "North");
+  wintest::TypeKey(VK_TAB, {VK_SHIFT}, false);
+  Sleep(100);
+  EXPECT_EQ(wintest::FocusOfThread(main), focus);
 
   PostMessageA(button, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
   PostMessageA(button, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
   HWND about = WaitForWindow(pi.dwProcessId, "KelvaneForm", nullptr);
   ASSERT_NE(about, nullptr) << "a right click shows the about box";
   EXPECT_EQ(Text(about), "About Kelvane");
-  PostMessageA(FindWindowExA(about, nullptr, "Button", "&Ok"), BM_CLICK, 0, 0);
+  for (int i = 0; i < 500 && wintest::FocusOfThread(about) == nullptr; ++i) Sleep(10);
+  wintest::TypeKey(VK_ESCAPE, {}, false);
+  for (int i = 0; i < 300 && IsWindow(about); ++i) Sleep(10);
+  EXPECT_FALSE(IsWindow(about)) << "Escape closes the about box";
+  if (IsWindow(about)) PostMessageA(FindWindowExA(about, nullptr, "Button", "&Ok"), BM_CLICK, 0, 0);
   for (int i = 0; i < 500 && IsWindow(about); ++i) Sleep(10);
-  EXPECT_FALSE(IsWindow(about));
 
   PostMessageA(view, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);

@@ -3,12 +3,15 @@
 // settings it reads and stores, and the derived field following the user's
 // edits through the controls' own notifications.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "host/hostapp/ImportWatch.h"
 #include "settings/IniFile.h"
 #include "settings/MemoryRegistry.h"
 #include "sun/DateTime.h"
@@ -472,18 +475,6 @@ TEST_F(MainWindow, EditingTheFrameCountMovesTheEnd) {
   EXPECT_FALSE(IsWindowEnabled(H(f.Eframes)));
 }
 
-TEST_F(MainWindow, QuestionMarkOpensTheHelpFileAtItsContents) {
-  static std::vector<std::string> opened;
-  opened.clear();
-  auto saved = ShowHelpContents;
-  ShowHelpContents = [](const std::string& file) { opened.push_back(file); };
-  TfMain& f = Make();
-  ClickAt(H(f.Label18), 2, 2);
-  ShowHelpContents = saved;
-  EXPECT_EQ(opened, std::vector<std::string>{"kelvane.hlp"});
-  EXPECT_EQ(ClientHeightOf(H(&f)), 478) << "the click stays with the label, not its title bar";
-}
-
 // A position stored on a larger screen, or on a monitor since unplugged:
 // the window opens where its caption can be taken hold of, and the stored
 // value stays what it was until the user moves the window.
@@ -540,6 +531,180 @@ TEST_F(MainWindow, AWindowTheUserMovedStoresWhereItWasMovedTo) {
   f.StoreToIni();
   EXPECT_EQ(ini->WinPosAA, after.left);
   EXPECT_EQ(ini->WinPosAB, after.top);
+}
+
+// What the focus names after each press of a key.
+std::vector<std::string> Visits(const TForm& f, WORD key, int count, std::initializer_list<WORD> held = {}) {
+  std::vector<std::string> seen;
+  for (int i = 0; i < count; ++i) {
+    wintest::TypeKey(key, held);
+    TControl* c = f.FocusedControl();
+    seen.push_back(c != nullptr ? c->Name() : "");
+  }
+  return seen;
+}
+
+// Tab goes through the window in the order of its design; a radio group is
+// one stop at its checked button, and fields that are off or folded away
+// are skipped.
+TEST_F(MainWindow, TabVisitsTheFieldsInTheOrderOfTheDesign) {
+  ini->UseStopDate = true;  // the frame count is off
+  TfMain& f = Make();
+  ASSERT_EQ(f.FocusedControl(), f.LocLat) << "the focus starts on the first field";
+  const std::vector<std::string> order = {
+      "LocLatN", "LocLong", "LocLongEast", "LocTimeZoneC", "BitBtn1", "LocNorth",
+      "chkLST", "BMonth", "BDay", "BHour", "Echeck1", "EMonth", "EDay", "EHour",
+      "AniStep1", "AniStep2", "Go",
+      "GetLightProp", "CreateLight2", "GetLight2Prop", "CreateReflection", "GetReflectProp",
+      "ChangeLightIntensity", "ClearLights", "LocLat"};
+  EXPECT_EQ(Visits(f, VK_TAB, static_cast<int>(order.size())), order);
+  std::vector<std::string> back(order.rbegin() + 1, order.rend());
+  back.push_back("LocLat");
+  EXPECT_EQ(Visits(f, VK_TAB, static_cast<int>(back.size()), {VK_SHIFT}), back);
+
+  ClickAt(H(f.Panel5), 20, 5);  // Start and stop time folded away
+  SetFocus(H(f.LocNorth));
+  EXPECT_EQ(Visits(f, VK_TAB, 2), (std::vector<std::string>{"AniStep1", "AniStep2"}));
+}
+
+TEST_F(MainWindow, ArrowsChooseInTheNorthSouthEastWestAndEndGroups) {
+  TfMain& f = Make();
+  struct Case {
+    TRadioButton* from;
+    WORD key;
+    TRadioButton* to;
+  } cases[] = {
+      {f.LocLatN, VK_RIGHT, f.LocLatS},    {f.LocLatS, VK_UP, f.LocLatN},
+      {f.LocLongEast, VK_DOWN, f.LocLongWest}, {f.LocLongWest, VK_RIGHT, f.LocLongEast},
+      {f.Echeck1, VK_DOWN, f.ECheck2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from->Name() + " -> " + c.to->Name());
+    SetFocus(H(c.from));
+    Pump();
+    EXPECT_EQ(Visits(f, c.key, 1), std::vector<std::string>{c.to->Name()});
+    EXPECT_TRUE(c.to->Checked());
+    EXPECT_FALSE(c.from->Checked());
+  }
+  EXPECT_TRUE(IsWindowEnabled(H(f.Eframes))) << "the end by frames follows the choice";
+  f.StoreToIni();
+  EXPECT_TRUE(ini->NnS);
+  EXPECT_TRUE(ini->EnW);
+  EXPECT_FALSE(ini->UseStopDate);
+}
+
+// The help the window opens, seen through this program's own imports of the
+// help viewer and of the shell, as a host sees a plug-in's (nothing starts).
+struct HelpCalls {
+  static inline std::vector<std::string> calls;
+  static inline HINSTANCE shellAnswer = reinterpret_cast<HINSTANCE>(42);
+  static BOOL WINAPI WinHelp(HWND owner, LPCSTR file, UINT command, ULONG_PTR) {
+    calls.push_back(std::string("help viewer: ") + file + (command == HELP_CONTENTS ? ", contents" : ", other") +
+                    (owner == nullptr ? "" : ", owned"));
+    return TRUE;
+  }
+  static HINSTANCE WINAPI ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR, INT) {
+    calls.push_back(std::string("shell: ") + (verb != nullptr ? verb : "(none)") + " " + file +
+                    (parameters != nullptr && *parameters != 0 ? " with parameters" : ""));
+    return shellAnswer;
+  }
+};
+
+class Help : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    HMODULE self = GetModuleHandleA(nullptr);
+    savedWinHelp = kvhost::RedirectImport(self, "USER32.dll", "WinHelpA", reinterpret_cast<void*>(&HelpCalls::WinHelp));
+    savedShell = kvhost::RedirectImport(self, "SHELL32.dll", "ShellExecuteA",
+                                        reinterpret_cast<void*>(&HelpCalls::ShellExecute));
+    ASSERT_NE(savedWinHelp, nullptr);
+    ASSERT_NE(savedShell, nullptr);
+    HelpCalls::calls.clear();
+    HelpCalls::shellAnswer = reinterpret_cast<HINSTANCE>(42);
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, sizeof exe);
+    beside = exe;
+    beside.resize(beside.rfind('\\') + 1);
+    GetCurrentDirectoryA(sizeof current, current);
+    Remove();
+  }
+  void TearDown() override {
+    Remove();
+    SetCurrentDirectoryA(current);
+    HMODULE self = GetModuleHandleA(nullptr);
+    if (savedWinHelp != nullptr) kvhost::RedirectImport(self, "USER32.dll", "WinHelpA", savedWinHelp);
+    if (savedShell != nullptr) kvhost::RedirectImport(self, "SHELL32.dll", "ShellExecuteA", savedShell);
+    MainWindow::TearDown();
+  }
+  void Remove() {
+    for (const std::string& f : {beside + "kelvane.hlp", beside + "kelvane.html", folder + "kelvane.hlp"})
+      DeleteFileA(f.c_str());
+  }
+  static void Put(const std::string& file) {
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << file;
+    CloseHandle(h);
+  }
+  // "?" clicked (or F1 pressed); the calls made and the messages shown.
+  std::vector<std::string> Ask(bool byKey = false) {
+    MessageBoxAnswerer boxes;
+    if (byKey) {
+      wintest::TypeKey(VK_F1);
+    } else {
+      ClickAt(H(form->Label18), 2, 2);
+    }
+    for (int i = 0; i < 30 && boxes.Answered() == 0; ++i) Sleep(10);
+    messages = boxes.Stop();
+    return HelpCalls::calls;
+  }
+
+  std::string beside;  // this program's folder, where its help lies
+  char current[MAX_PATH] = {};
+  std::vector<std::string> messages;
+  void* savedWinHelp = nullptr;
+  void* savedShell = nullptr;
+};
+
+TEST_F(Help, AHelpFileBesideTheProgramOpensAtItsContents) {
+  Put(beside + "kelvane.hlp");
+  Put(beside + "kelvane.html");
+  TfMain& f = Make();
+  EXPECT_EQ(Ask(), std::vector<std::string>{"help viewer: " + beside + "kelvane.hlp, contents"});
+  EXPECT_EQ(messages, std::vector<std::string>{});
+  EXPECT_EQ(ClientHeightOf(H(&f)), 478) << "the click stays with the label, not its title bar";
+}
+
+// Where the help viewer itself looks for a bare file name: the current
+// folder among others.
+TEST_F(Help, AHelpFileTheSystemFindsOpensAtItsContents) {
+  Put(folder + "kelvane.hlp");
+  Put(beside + "kelvane.html");
+  SetCurrentDirectoryA(folder.c_str());
+  Make();
+  EXPECT_EQ(Ask(), std::vector<std::string>{"help viewer: " + folder + "kelvane.hlp, contents"});
+}
+
+TEST_F(Help, WithoutAHelpFileThePageBesideTheProgramOpensInTheBrowser) {
+  Put(beside + "kelvane.html");
+  Make();
+  EXPECT_EQ(Ask(), std::vector<std::string>{"shell: open " + beside + "kelvane.html"});
+  EXPECT_EQ(messages, std::vector<std::string>{});
+  HelpCalls::calls.clear();
+  EXPECT_EQ(Ask(true), std::vector<std::string>{"shell: open " + beside + "kelvane.html"}) << "F1 too";
+}
+
+TEST_F(Help, NoHelpAtAllOrAPageThatWillNotOpenIsSaidOnce) {
+  Make();
+  EXPECT_EQ(Ask(), std::vector<std::string>{});
+  const std::string page = "\"" + beside + "kelvane.html\"";
+  EXPECT_EQ(messages, std::vector<std::string>{"[error; OK] Neither the help file \"kelvane.hlp\" nor the help page " +
+                                               page + " can be found."});
+  Put(beside + "kelvane.html");
+  HelpCalls::shellAnswer = reinterpret_cast<HINSTANCE>(SE_ERR_NOASSOC);
+  EXPECT_EQ(Ask(), std::vector<std::string>{"shell: open " + beside + "kelvane.html"});
+  EXPECT_EQ(messages, std::vector<std::string>{"[error; OK] The help page " + page +
+                                               " cannot be opened: no program is set to open it."});
 }
 
 }  // namespace

@@ -259,13 +259,8 @@ TEST_F(ToolWiring, RightClickShowsTheAboutBoxModallyAndAnyClickClosesIt) {
     AboutSeen seen;
     HWND mainWindow = H(&f);
     std::thread user([&] {
-      HWND box = nullptr;
-      for (int i = 0; i < 500 && box == nullptr; ++i) {
-        box = FindUnownedForm(thread);
-        if (box == nullptr) Sleep(10);
-      }
+      HWND box = WaitForUnownedForm(thread);
       if (box == nullptr) return;
-      Sleep(100);  // painted
       seen.found = true;
       seen.caption = TextOf(box);
       EnumChildWindows(box, CollectTexts, reinterpret_cast<LPARAM>(&seen.texts));
@@ -301,6 +296,58 @@ TEST_F(ToolWiring, RightClickShowsTheAboutBoxModallyAndAnyClickClosesIt) {
     EXPECT_TRUE(IsWindowEnabled(mainWindow));
     EXPECT_EQ(TextOf(H(f.LocLat)), "12,34");
   }
+}
+
+// The keys users press to close a box: the focus starts on its button, and
+// Enter, Escape and Alt with the button's letter each close it.
+TEST_F(ToolWiring, TheAboutBoxClosesWithEnterEscapeAndItsLetter) {
+  Load();
+  TfMain& f = Open();
+  const DWORD thread = GetCurrentThreadId();
+  struct Case {
+    const char* what;
+    WORD key, held;
+  } cases[] = {{"Enter", VK_RETURN, 0}, {"Escape", VK_ESCAPE, 0}, {"Alt+O", 'O', VK_MENU}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND focus = nullptr, ok = nullptr;
+    std::atomic<bool> closed{false};
+    std::thread user([&] {
+      HWND box = WaitForUnownedForm(thread);
+      if (box == nullptr) return;
+      ok = FindChild(box, "Button", "&Ok");
+      focus = wintest::FocusOfThread(box);
+      wintest::TypeKey(c.key, {c.held}, false);
+      for (int i = 0; i < 200 && IsWindow(box); ++i) Sleep(10);
+      closed = !IsWindow(box);
+      if (!closed) PostMessageA(ok, BM_CLICK, 0, 0);  // the test must not hang
+    });
+    PluginRightClick();
+    user.join();
+    EXPECT_NE(ok, nullptr);
+    EXPECT_EQ(focus, ok) << "the focus starts on the Ok button";
+    EXPECT_TRUE(closed);
+  }
+  EXPECT_TRUE(IsWindowVisible(H(&f)));
+}
+
+// Go pressed from the keyboard, in the program's own message loop.
+TEST_F(ToolWiring, EnterOnGoRunsTheAnimation) {
+  Load();
+  TfMain& f = Open();
+  Press(f.ECheck2);
+  Type(f.Eframes, "4");
+  SetFocus(H(f.AniStep2));
+  Pump();
+  wintest::TypeKey(VK_TAB);
+  ASSERT_EQ(f.FocusedControl(), f.Go);
+  wintest::TypeKey(VK_RETURN);
+  tsxSOBJ* sun = Host().FindNode("SUN");
+  ASSERT_NE(sun, nullptr) << "the run happened";
+  kvKey key;
+  int keys = 0;
+  while (Host().GetKey(sun, keys, &key) != 0) ++keys;
+  EXPECT_EQ(keys, 4);
 }
 
 // A position stored on a larger screen: the window opens on this one, and

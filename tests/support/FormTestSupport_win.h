@@ -84,6 +84,18 @@ inline HWND FindUnownedForm(DWORD thread) {
   });
 }
 
+// The same, waited for up to five seconds and painted, as a user sees it.
+inline HWND WaitForUnownedForm(DWORD thread) {
+  for (int i = 0; i < 500; ++i) {
+    if (HWND box = FindUnownedForm(thread)) {
+      Sleep(100);
+      return box;
+    }
+    Sleep(10);
+  }
+  return nullptr;
+}
+
 }  // namespace formtest
 
 #endif

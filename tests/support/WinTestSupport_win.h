@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace wintest {
 
@@ -135,6 +137,48 @@ inline void DragWithMouse(POINT from, int dx, int dy) {
   }
   user.join();
   Pump();
+}
+
+// Types one key on the keyboard, through the system's input queue as a
+// user's key arrives (SendInput): `held` (VK_SHIFT, VK_MENU, ...; 0 for
+// none) go down first and up last. The keys reach the focus of the
+// foreground window; the caller's thread handles its messages afterwards
+// unless `pump` is false (another thread then runs the loop, a modal one for
+// instance).
+inline void TypeKey(WORD key, std::initializer_list<WORD> held = {}, bool pump = true) {
+  std::vector<INPUT> in;
+  auto add = [&in](WORD vk, bool up) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = vk;
+    i.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0 /* MAPVK_VK_TO_VSC */));
+    bool extended = vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN;
+    i.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    in.push_back(i);
+  };
+  for (WORD h : held) {
+    if (h != 0) add(h, false);
+  }
+  add(key, false);
+  add(key, true);
+  for (auto it = held.end(); it != held.begin();) {
+    if (*--it != 0) add(*it, true);
+  }
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  if (!pump) return;
+  for (int i = 0; i < 4; ++i) {
+    Sleep(2);
+    Pump();
+  }
+}
+
+// The top-level window in front for the user, and the window with the
+// keyboard focus, of the thread that runs `window`.
+inline HWND FocusOfThread(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
 }
 
 // A plain visible top-level window standing in for the host's main view.
