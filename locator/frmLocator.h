@@ -61,8 +61,6 @@ class TfLocator : public TForm, public locator::THeldLocation {
   void ComboClick(TObject* sender);
   void SpeedButton5Click(TObject* sender);
 
-  char DecimalSeparator() const { return decimalSeparator_; }
-
  protected:
   std::string LayoutResource() const override { return "FLOCATOR"; }
   void DeclareMembers(TFormBinder& b) override;

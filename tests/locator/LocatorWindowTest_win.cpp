@@ -68,6 +68,22 @@ TEST_F(LocatorWindow, ShownModallyWithoutOwnerAtItsStoredPlace) {
   EXPECT_EQ(ini->WinPosBB, 60);
 }
 
+// A place stored on a larger screen than this one: the picker opens where
+// its caption can be taken hold of, and the stored place is kept.
+TEST_F(LocatorWindow, StoredPlaceOffTheScreenOpensWithinReach) {
+  ini->WinPosBA = 5000;
+  ini->WinPosBB = 4000;
+  WithPicker([&](TfLocator& p) {
+    RECT r;
+    GetWindowRect(H(&p), &r);
+    EXPECT_LT(r.left, GetSystemMetrics(SM_CXSCREEN) - 20);
+    EXPECT_LT(r.top, GetSystemMetrics(SM_CYSCREEN) - 20);
+    EXPECT_GE(r.top, 0);
+  });
+  EXPECT_EQ(ini->WinPosBA, 5000) << "not moved by the user";
+  EXPECT_EQ(ini->WinPosBB, 4000);
+}
+
 TEST_F(LocatorWindow, ControlsWhereTheLayoutPutsThemWithTheirTooltips) {
   WithPicker([&](TfLocator& p) {
     struct Case {
