@@ -83,12 +83,13 @@ class Host {
  public:
   Scene scene;
   float activeTime = 0;
+  unsigned timeChanges = 0;
   void* mainView = nullptr;
   kvhost::CallLog log{kFunctionNames, kFunctionCount};
 
   void Reset() {
-    scene = Scene();
-    activeTime = 0;
+    scene = Scene(scene.Changes());
+    SetTime(0);
     mainView = nullptr;
     log.Clear();
     armed_.clear();
@@ -182,6 +183,11 @@ class Host {
     }
   }
   void Flag(unsigned f) { log.Flag(f); }
+
+  void SetTime(float frame) {
+    activeTime = frame;
+    ++timeChanges;
+  }
 
   void Arm(const char* name, int nth) {
     const int id = FunctionIdOf(name);
@@ -471,7 +477,7 @@ TSXAPI void tsxGNodeSetName(tsxSOBJ* node, const char* name) {
     Node* n = h.ArgHandle(node);
     h.ArgString(name);
     if (CallFails(h)) return;
-    if (n && name) n->name = name;
+    if (n && name) h.scene.Rename(n, name);
   });
 }
 
@@ -564,7 +570,7 @@ TSXAPI void tsxLightSetColor(tsxSOBJ* light, unsigned char* color) {
     Node* n = h.ArgLight(light);
     h.ArgColor(color);
     if (CallFails(h)) return;
-    if (n && color) std::memcpy(n->light.color, color, 4);
+    if (n && color) std::memcpy(h.scene.EditLight(n).color, color, 4);
   });
 }
 
@@ -590,7 +596,7 @@ TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
     if (CallFails(h)) return 0.0f;
     if (!n) return 0.0f;
     const float old = n->light.intensity;
-    n->light.intensity = intensity;
+    h.scene.EditLight(n).intensity = intensity;
     return old;
   });
 }
@@ -615,7 +621,7 @@ TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
       Node* n = h.ArgLight(light);                 \
       h.ArgInt(code);                              \
       if (CallFails(h)) return;                    \
-      if (n) n->light.field = code;                \
+      if (n) h.scene.EditLight(n).field = code;    \
     });                                            \
   }
 KVHOST_LIGHT_CODE(tsxLightGetFalloff, tsxLightSetFalloff, falloff)
@@ -653,7 +659,7 @@ TSXAPI void tsxAnimSetActiveTime(float frame) {
     h.Begin(kId_tsxAnimSetActiveTime);
     h.ArgFloat(frame);
     if (CallFails(h)) return;
-    h.activeTime = frame;
+    h.SetTime(frame);
   });
 }
 
@@ -675,35 +681,6 @@ TSXAPI void tsxSobjSetFrame(tsxSOBJ* obj, int code) {
 
 // ---------------------------------------------------------------------------
 // Control API.
-
-namespace {
-
-void FillInfo(const Node& n, kvNodeInfo* info) {
-  std::memset(info, 0, sizeof *info);
-  info->exists = n.deleted ? 0 : 1;
-  info->deleted = n.deleted ? 1 : 0;
-  info->type = n.type;
-  std::snprintf(info->name, sizeof info->name, "%s", n.name.c_str());
-  const bool top = n.parent == nullptr || n.parent == H().scene.Root();
-  info->parent = top ? nullptr : Scene::HandleOf(n.parent);
-  info->childCount = static_cast<int>(n.children.size());
-  info->hasScript = n.script ? 1 : 0;
-  info->keyCount = static_cast<int>(n.keys.size());
-  const kvhost::Quat& q = n.orientation;
-  info->orientation[0] = q.w;
-  info->orientation[1] = q.x;
-  info->orientation[2] = q.y;
-  info->orientation[3] = q.z;
-  const Vec3 d = n.Direction();
-  info->direction[0] = d.x;
-  info->direction[1] = d.y;
-  info->direction[2] = d.z;
-  info->position[0] = n.position.x;
-  info->position[1] = n.position.y;
-  info->position[2] = n.position.z;
-}
-
-}  // namespace
 
 TSXAPI void kvHostReset(void) {
   H().Reset();
@@ -760,12 +737,24 @@ TSXAPI tsxSOBJ* kvHostFindNode(const char* path) {
 
 TSXAPI tsxSOBJ* kvHostCurrentSelection(void) { return Scene::HandleOf(H().scene.Current()); }
 
+TSXAPI tsxSOBJ* kvHostFirstChild(tsxSOBJ* group) {
+  Scene& s = H().scene;
+  if (group == nullptr) return Scene::HandleOf(s.FirstTopLevel());
+  Node* g = s.Live(group);
+  return Scene::HandleOf(g != nullptr ? Scene::FirstChild(g) : nullptr);
+}
+
+TSXAPI tsxSOBJ* kvHostNextNode(tsxSOBJ* node) {
+  Node* n = H().scene.Live(node);
+  return Scene::HandleOf(n != nullptr ? Scene::Next(n) : nullptr);
+}
+
 TSXAPI int kvHostGetNodeInfo(tsxSOBJ* obj, kvNodeInfo* info) {
   if (info == nullptr) return 0;
   std::memset(info, 0, sizeof *info);
   Node* n;
   if (H().scene.Resolve(obj, &n) == HandleState::Null || n == nullptr) return 0;
-  FillInfo(*n, info);
+  H().scene.Describe(*n, info);
   return n->deleted ? 0 : 1;
 }
 
@@ -779,7 +768,7 @@ TSXAPI int kvHostGetLightProps(tsxSOBJ* light, kvLightProps* props) {
 TSXAPI int kvHostSetLightProps(tsxSOBJ* light, const kvLightProps* props) {
   Node* n = H().scene.Live(light);
   if (!n || !n->IsLight() || !props) return 0;
-  n->light = *props;
+  H().scene.EditLight(n) = *props;
   return 1;
 }
 
@@ -787,26 +776,25 @@ TSXAPI int kvHostGetKey(tsxSOBJ* obj, int index, kvKey* key) {
   Node* n;
   H().scene.Resolve(obj, &n);
   if (!n || !key || index < 0 || index >= static_cast<int>(n->keys.size())) return 0;
-  const kvhost::Key& k = n->keys[index];
-  std::memset(key, 0, sizeof *key);
-  key->frame = k.frame;
-  key->code = k.code;
-  key->writes = k.writes;
-  key->orientation[0] = k.orientation.w;
-  key->orientation[1] = k.orientation.x;
-  key->orientation[2] = k.orientation.y;
-  key->orientation[3] = k.orientation.z;
-  const Vec3 d = k.Direction();
-  key->direction[0] = d.x;
-  key->direction[1] = d.y;
-  key->direction[2] = d.z;
-  key->isLight = k.isLight ? 1 : 0;
-  key->intensity = k.intensity;
-  std::memcpy(key->color, k.color, 4);
+  Scene::Describe(n->keys[index], key);
   return 1;
 }
 
 TSXAPI float kvHostActiveTime(void) { return H().activeTime; }
+
+TSXAPI void kvHostSetActiveTime(float frame) { H().SetTime(frame); }
+
+TSXAPI double kvHostNorth(void) { return H().scene.NorthDeg(); }
+
+TSXAPI void kvHostSetNorth(double degrees) { H().scene.SetNorth(degrees); }
+
+TSXAPI void kvHostGetChangeCounts(kvChangeCounts* counts) {
+  if (counts == nullptr) return;
+  const kvhost::ChangeCounts& c = H().scene.Changes();
+  counts->scene = c.scene;
+  counts->selection = c.selection;
+  counts->time = H().timeChanges;
+}
 
 TSXAPI const char* kvHostSceneJson(void) {
   static std::string snapshot;

@@ -41,6 +41,15 @@
 // Node type codes the scene knows by their low byte.
 #define KVHOST_TYPE_LIGHT 102
 #define KVHOST_TYPE_GROUP 202
+// A light as the host's own "add light" command makes it (kind 1, the kind
+// the plug-in asks tsxLightCreateInScene for).
+#define KVHOST_TYPE_NEW_LIGHT (1 << 8 | KVHOST_TYPE_LIGHT)
+
+// The shadow types the host program offers for a light it adds; the library
+// keeps whatever code it is given.
+#define KVHOST_SHADOWS_NONE 0
+#define KVHOST_SHADOWS_MAP 1
+#define KVHOST_SHADOWS_RAYTRACED 2
 
 struct tsxSOBJ;
 
@@ -84,6 +93,16 @@ struct kvKey {
   int isLight;          // the fields below are set for lights only
   float intensity;
   unsigned char color[4];
+};
+
+// How often each kind of state changed since the library was loaded, for a
+// program that shows the scene and polls: a count that moved says what to
+// read again. kvHostReset moves all three.
+struct kvChangeCounts {
+  unsigned scene;      // a node added, deleted, renamed, grouped, turned, scripted
+                       // or keyed; a light's properties; the north
+  unsigned selection;  // the selected objects or the current one
+  unsigned time;       // the active time
 };
 
 #ifdef __cplusplus
@@ -141,6 +160,11 @@ void KVHOST_CDECL kvHostSelect(tsxSOBJ* obj, int add);
 // "SUN/SunRay" or "SunRay"; a path without "/" matches at any depth.
 tsxSOBJ* KVHOST_CDECL kvHostFindNode(const char* path);
 tsxSOBJ* KVHOST_CDECL kvHostCurrentSelection(void);
+// Walking the tree: the first node inside a group (null group: the first
+// node of the scene's top level), and the node after one among its siblings;
+// null at the end and for a handle that is not live.
+tsxSOBJ* KVHOST_CDECL kvHostFirstChild(tsxSOBJ* group);
+tsxSOBJ* KVHOST_CDECL kvHostNextNode(tsxSOBJ* node);
 
 // Reading and writing state; each returns 1 on success and 0 for a handle
 // that is not live (or not a light, for the properties).
@@ -151,6 +175,14 @@ int KVHOST_CDECL kvHostGetKey(tsxSOBJ* obj, int index, kvKey* key);
 // The keys of every node in the scene.
 int KVHOST_CDECL kvHostKeyCount(void);
 float KVHOST_CDECL kvHostActiveTime(void);
+// Sets the active frame as tsxAnimSetActiveTime does (a timeline scrubbed).
+void KVHOST_CDECL kvHostSetActiveTime(float frame);
+// The direction of north in the scene, in degrees from +x towards +y, as the
+// plug-in's "north in the scene" counts it (0: north along +x, 90: along +y).
+// 0 in a new scene.
+double KVHOST_CDECL kvHostNorth(void);
+void KVHOST_CDECL kvHostSetNorth(double degrees);
+void KVHOST_CDECL kvHostGetChangeCounts(kvChangeCounts* counts);
 
 // The whole scene with every key as JSON (its shape is in docs/host.md). The
 // text stays valid until the next call.

@@ -288,6 +288,11 @@ Scene::Scene() {
   root_.name = "<scene>";
 }
 
+Scene::Scene(const ChangeCounts& before) : Scene() {
+  changes_.scene = before.scene + 1;
+  changes_.selection = before.selection + 1;
+}
+
 tsxSOBJ* Scene::HandleOf(const Node* node) {
   if (node == nullptr) return nullptr;
   return reinterpret_cast<tsxSOBJ*>(kHandleBase + kHandleStep * node->id);
@@ -327,6 +332,7 @@ Node* Scene::Add(Node* parent, const std::string& name, int type) {
   Node* raw = node.get();
   nodes_[raw->id] = std::move(node);
   parent->children.push_back(raw);
+  ++changes_.scene;
   return raw;
 }
 
@@ -349,9 +355,11 @@ void Scene::Delete(Node* node) {
   Detach(node);
   node->parent = parent;  // remembered for reading a deleted node's state
   MarkDeleted(node);
+  ++changes_.scene;
 }
 
 void Scene::Turn(Node* node, Vec3 centre, Vec3 axis, double angleRad) {
+  ++changes_.scene;
   const Quat q = AxisAngle(axis, angleRad);
   std::vector<Node*> todo{node};
   while (!todo.empty()) {
@@ -370,11 +378,13 @@ void Scene::Turn(Node* node, Vec3 centre, Vec3 axis, double angleRad) {
 }
 
 void Scene::CreateScriptTree(Node* node) {
+  ++changes_.scene;
   node->script = true;
   for (Node* c : node->children) CreateScriptTree(c);
 }
 
 void Scene::SetKey(Node* node, float frame, int code) {
+  ++changes_.scene;
   Key& key = node->keys.At(frame, code);
   ++key.writes;
   key.orientation = node->orientation;
@@ -383,6 +393,64 @@ void Scene::SetKey(Node* node, float frame, int code) {
     key.intensity = node->light.intensity;
     std::copy(node->light.color, node->light.color + 4, key.color);
   }
+}
+
+void Scene::Rename(Node* node, const std::string& name) {
+  ++changes_.scene;
+  node->name = name;
+}
+
+kvLightProps& Scene::EditLight(Node* light) {
+  ++changes_.scene;
+  return light->light;
+}
+
+void Scene::SetNorth(double degrees) {
+  ++changes_.scene;
+  northDeg_ = degrees;
+}
+
+void Scene::Describe(const Node& n, kvNodeInfo* info) const {
+  std::memset(info, 0, sizeof *info);
+  info->exists = n.deleted ? 0 : 1;
+  info->deleted = n.deleted ? 1 : 0;
+  info->type = n.type;
+  std::snprintf(info->name, sizeof info->name, "%s", n.name.c_str());
+  const bool top = n.parent == nullptr || n.parent == &root_;
+  info->parent = top ? nullptr : HandleOf(n.parent);
+  info->childCount = static_cast<int>(n.children.size());
+  info->hasScript = n.script ? 1 : 0;
+  info->keyCount = static_cast<int>(n.keys.size());
+  const Quat& q = n.orientation;
+  info->orientation[0] = q.w;
+  info->orientation[1] = q.x;
+  info->orientation[2] = q.y;
+  info->orientation[3] = q.z;
+  const Vec3 d = n.Direction();
+  info->direction[0] = d.x;
+  info->direction[1] = d.y;
+  info->direction[2] = d.z;
+  info->position[0] = n.position.x;
+  info->position[1] = n.position.y;
+  info->position[2] = n.position.z;
+}
+
+void Scene::Describe(const Key& k, kvKey* key) {
+  std::memset(key, 0, sizeof *key);
+  key->frame = k.frame;
+  key->code = k.code;
+  key->writes = k.writes;
+  key->orientation[0] = k.orientation.w;
+  key->orientation[1] = k.orientation.x;
+  key->orientation[2] = k.orientation.y;
+  key->orientation[3] = k.orientation.z;
+  const Vec3 d = k.Direction();
+  key->direction[0] = d.x;
+  key->direction[1] = d.y;
+  key->direction[2] = d.z;
+  key->isLight = k.isLight ? 1 : 0;
+  key->intensity = k.intensity;
+  std::memcpy(key->color, k.color, 4);
 }
 
 Key& Keys::At(float frame, int code) {
@@ -440,6 +508,7 @@ Node* Scene::FirstChild(const Node* node) {
 }
 
 void Scene::SelectOnly(Node* node) {
+  ++changes_.selection;
   selection_.clear();
   if (node != nullptr) selection_.push_back(node);
 }
@@ -450,6 +519,7 @@ void Scene::AddToSelection(Node* node) {
 }
 
 void Scene::Deselect(Node* node) {
+  ++changes_.selection;
   selection_.erase(std::remove(selection_.begin(), selection_.end(), node), selection_.end());
 }
 
@@ -486,6 +556,7 @@ Node* Scene::GroupAt(Node* at) {
     m->parent = group;
     group->children.push_back(m);
   }
+  ++changes_.scene;
   SelectOnly(group);
   return group;
 }

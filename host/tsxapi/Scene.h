@@ -102,9 +102,17 @@ struct Node {
 // What a handle refers to.
 enum class HandleState { Null, Live, Deleted, Unknown };
 
+// How often the scene changed since it was made, by kind (see kvChangeCounts).
+struct ChangeCounts {
+  uint32_t scene = 0, selection = 0;
+};
+
 class Scene {
  public:
   Scene();
+  // A scene that replaces one whose counts were `before`: every count moves
+  // on, so a program polling them sees the new scene as a change.
+  explicit Scene(const ChangeCounts& before);
 
   // Handles are opaque values made from never-reused node ids.
   static tsxSOBJ* HandleOf(const Node* node);
@@ -124,6 +132,19 @@ class Scene {
   void CreateScriptTree(Node* node);
   // Writes (or rewrites) the key at `frame` with `code`: the node's state now.
   void SetKey(Node* node, float frame, int code);
+  void Rename(Node* node, const std::string& name);
+  // The light's properties, to be changed by the caller.
+  kvLightProps& EditLight(Node* light);
+
+  // The direction of north in the scene: degrees from +x towards +y.
+  double NorthDeg() const { return northDeg_; }
+  void SetNorth(double degrees);
+
+  const ChangeCounts& Changes() const { return changes_; }
+
+  // The node and its key as the control API hands them out.
+  void Describe(const Node& node, kvNodeInfo* info) const;
+  static void Describe(const Key& key, kvKey* out);
 
   // The keys of every node in the scene, deleted ones not counted.
   size_t KeyCount() const;
@@ -164,6 +185,8 @@ class Scene {
   std::map<uint32_t, std::unique_ptr<Node>> nodes_;  // deleted ones kept until reset
   std::vector<Node*> selection_;
   int lightNames_ = 0, groupNames_ = 0, objectNames_ = 0;
+  double northDeg_ = 0;
+  ChangeCounts changes_;
 };
 
 }  // namespace kvhost

@@ -17,7 +17,8 @@
   X(Reset) X(SetMainViewHwnd) X(CallLog) X(ClearLog) X(CallCount) X(FlagCount) X(FailCall) \
   X(LoadCount) X(UnloadCount) X(AddNode) X(Select) X(FindNode) X(CurrentSelection)          \
   X(GetNodeInfo) X(GetLightProps) X(SetLightProps) X(GetKey) X(KeyCount) X(ActiveTime)      \
-  X(SceneJson) X(WriteSceneJson) X(CallSeconds)
+  X(SceneJson) X(WriteSceneJson) X(CallSeconds) X(FirstChild) X(NextNode) X(SetActiveTime)   \
+  X(North) X(SetNorth) X(GetChangeCounts)
 
 struct HostLibrary {
   HMODULE module = nullptr;

@@ -234,6 +234,47 @@ TEST_F(HostLib, WalkFollowsTheTree) {
   EXPECT_EQ(lib.FlagCount("null") + lib.FlagCount("badhandle"), 0);
 }
 
+// The host program walks, scrubs and watches the scene through the control
+// API; none of it may show in the plug-in's call log.
+TEST_F(HostLib, TheControlWalkScrubAndCountsAreTheHostsOwn) {
+  Tree t(lib);
+  lib.ClearLog();
+  EXPECT_EQ(lib.FirstChild(nullptr), t.a);
+  EXPECT_EQ(lib.NextNode(t.a), t.g);
+  EXPECT_EQ(lib.FirstChild(t.g), t.l1);
+  EXPECT_EQ(lib.FirstChild(t.a), nullptr) << "an object holds nothing";
+  EXPECT_EQ(lib.NextNode(t.l3), nullptr);
+  kvChangeCounts before, after;
+  lib.GetChangeCounts(&before);
+  lib.SetActiveTime(12.5f);
+  EXPECT_EQ(lib.ActiveTime(), 12.5f);
+  lib.SetNorth(90);
+  EXPECT_EQ(lib.North(), 90);
+  EXPECT_EQ(lib.CallCount(nullptr), 0) << lib.CallLog();
+  lib.GetChangeCounts(&after);
+  EXPECT_EQ(after.time, before.time + 1);
+  EXPECT_EQ(after.scene, before.scene + 1) << "the north is the scene's";
+  EXPECT_EQ(after.selection, before.selection);
+
+  // What the plug-in does moves them too: a new light is a change of the
+  // scene and of the selection, a key at the active time one of the scene.
+  TSX(tsxLightCreateInScene)(1);
+  TSX(tsxAnimSetActiveTime)(3);
+  kvChangeCounts plugin;
+  lib.GetChangeCounts(&plugin);
+  EXPECT_GT(plugin.scene, after.scene);
+  EXPECT_GT(plugin.selection, after.selection);
+  EXPECT_EQ(plugin.time, after.time + 1);
+  lib.Reset();
+  kvChangeCounts reset;
+  lib.GetChangeCounts(&reset);
+  EXPECT_GT(reset.scene, plugin.scene);
+  EXPECT_GT(reset.selection, plugin.selection);
+  EXPECT_GT(reset.time, plugin.time);
+  EXPECT_EQ(lib.North(), 0) << "a new scene's north is +x";
+  EXPECT_EQ(lib.FirstChild(nullptr), nullptr);
+}
+
 TEST_F(HostLib, EmptySceneHasNoFirstNode) { EXPECT_EQ(TSX(tsxSceneGetFirstNode)(), nullptr); }
 
 TEST_F(HostLib, NewLightIsSelectedAndCarriesItsKindInTheHighByte) {

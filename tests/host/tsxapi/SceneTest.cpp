@@ -245,3 +245,48 @@ TEST(Scene, KeysKeepTheOrderOfTheirFirstWriting) {
 }
 
 }  // namespace
+
+// A program that shows the scene polls these counts and reads again only
+// what moved; a change that moves no count would never be shown, and a
+// reading that moves one would redraw for nothing.
+TEST(Scene, EveryChangeMovesItsCountAndReadingMovesNone) {
+  using Change = void (*)(Scene&, Node*);
+  const struct {
+    const char* what;
+    Change change;
+    bool scene, selection;
+  } cases[] = {
+      {"add", [](Scene& s, Node*) { s.Add(nullptr, "New", 7); }, true, false},
+      {"delete", [](Scene& s, Node* n) { s.Delete(n); }, true, true},
+      {"turn", [](Scene& s, Node* n) { s.Turn(n, {0, 0, 0}, {0, 0, 1}, 0.5); }, true, false},
+      {"script", [](Scene& s, Node* n) { s.CreateScriptTree(n); }, true, false},
+      {"key", [](Scene& s, Node* n) { s.SetKey(n, 3, 14); }, true, false},
+      {"rename", [](Scene& s, Node* n) { s.Rename(n, "Other"); }, true, false},
+      {"light", [](Scene& s, Node* n) { s.EditLight(n).intensity = 5; }, true, false},
+      {"north", [](Scene& s, Node*) { s.SetNorth(90); }, true, false},
+      {"select", [](Scene& s, Node* n) { s.SelectOnly(n); }, false, true},
+      {"add to selection", [](Scene& s, Node* n) { s.AddToSelection(n); }, false, true},
+      {"group", [](Scene& s, Node* n) { s.GroupAt(n); }, true, true},
+      {"read", [](Scene& s, Node* n) {
+         kvNodeInfo info;
+         s.Describe(*n, &info);
+         s.Json(0);
+         s.FindPath("Lamp");
+       }, false, false},
+  };
+  for (const auto& c : cases) {
+    Scene scene;
+    Node* lamp = scene.Add(nullptr, "Lamp", KVHOST_TYPE_LIGHT);
+    const kvhost::ChangeCounts before = scene.Changes();
+    c.change(scene, lamp);
+    EXPECT_EQ(scene.Changes().scene != before.scene, c.scene) << c.what;
+    EXPECT_EQ(scene.Changes().selection != before.selection, c.selection) << c.what;
+  }
+  // A scene that replaces another is a change of everything, even one that
+  // happens to hold as many changes as the one a program saw last.
+  Scene old;
+  old.Add(nullptr, "Lamp", KVHOST_TYPE_LIGHT);
+  const Scene replacement(old.Changes());
+  EXPECT_GT(replacement.Changes().scene, old.Changes().scene);
+  EXPECT_GT(replacement.Changes().selection, old.Changes().selection);
+}

@@ -1,0 +1,160 @@
+// What the host program's view and exporters read of a scene: the rig found
+// as the plug-in finds it, its rotation keys as the sun's path, the lights
+// with their intensity keys and their directions at any frame. The scenes
+// are built as the plug-in builds its rig, turn for turn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/tsxapi/KeyedScene.h"
+
+namespace {
+
+using kvhost::KeyedScene;
+using kvhost::ModelSource;
+using kvhost::Node;
+using kvhost::Scene;
+using kvhost::Vec3;
+
+constexpr double kPi = 3.141592653589793;
+
+void ExpectNear(const Vec3& a, const Vec3& b, double tolerance, const std::string& what) {
+  EXPECT_NEAR(a.x, b.x, tolerance) << what;
+  EXPECT_NEAR(a.y, b.y, tolerance) << what;
+  EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+// Where the rig's light travels for the sun at (azimuth, altitude), radians.
+Vec3 Travel(double azimuth, double altitude) {
+  return Vec3{-std::cos(altitude) * std::cos(azimuth), -std::cos(altitude) * std::sin(azimuth), -std::sin(altitude)};
+}
+
+// A rig as the plug-in makes and keys it: three lights grouped as "SUN"
+// (here inside a user's group), the reflection light turned half a circle,
+// one key per frame after the relative turns, intensity keys first.
+struct RigScene {
+  Scene scene;
+  Node *user, *rig, *ray, *shade, *reflect, *lamp;
+  std::vector<std::pair<double, double>> sun;  // (azimuth, altitude) per frame
+
+  explicit RigScene(int frames, bool reversed = false) {
+    user = scene.Add(nullptr, "Props", KVHOST_TYPE_GROUP);
+    scene.Add(nullptr, "sun", 7);  // not the rig: the name is compared exactly
+    rig = scene.Add(user, "SUN", KVHOST_TYPE_GROUP);
+    ray = scene.Add(rig, "SunRay", KVHOST_TYPE_NEW_LIGHT);
+    shade = scene.Add(rig, "SunShade", KVHOST_TYPE_NEW_LIGHT);
+    reflect = scene.Add(rig, "SunReflect", KVHOST_TYPE_NEW_LIGHT);
+    lamp = scene.Add(nullptr, "Lamp", KVHOST_TYPE_NEW_LIGHT);
+    scene.Turn(lamp, {0, 0, 0}, {0, 1, 0}, kPi / 2);  // a user's light, pointing along -x
+    scene.Turn(reflect, {0, 0, 0}, {1, 0, 0}, kPi);
+    scene.CreateScriptTree(rig);
+    double lastAz = 0, lastTilt = kPi;
+    for (int i = 0; i < frames; ++i) {
+      const int frame = reversed ? frames - 1 - i : i;
+      const double az = 1.0 + 0.05 * frame, alt = -0.3 + 0.04 * frame;
+      sun.emplace_back(az, alt);
+      for (Node* light : {reflect, ray, shade}) {
+        scene.EditLight(light).intensity = static_cast<float>(10 * frame);
+        scene.SetKey(light, static_cast<float>(frame), kvhost::kLightKey);
+      }
+      const double tilt = alt + kPi / 2;
+      scene.Turn(rig, {0, 0, 0}, {0, 0, 1}, static_cast<float>(az - lastAz));
+      scene.Turn(rig, {0, 0, 0}, {static_cast<float>(std::sin(az)), static_cast<float>(-std::cos(az)), 0},
+                 static_cast<float>(tilt - lastTilt));
+      scene.SetKey(rig, static_cast<float>(frame), kvhost::kRotationKey);
+      lastAz = az;
+      lastTilt = tilt;
+    }
+    if (reversed) std::reverse(sun.begin(), sun.end());
+  }
+};
+
+const kvhost::SceneLight& LightNamed(const KeyedScene& k, const std::string& name) {
+  for (const kvhost::SceneLight& l : k.lights) {
+    if (l.name == name) return l;
+  }
+  throw std::runtime_error("no light " + name);
+}
+
+TEST(KeyedScene, TheRigsKeysAreTheSunsPathAndItsLightsTurnWithIt) {
+  for (bool reversed : {false, true}) {
+    RigScene r(40, reversed);
+    ModelSource source(r.scene);
+    const KeyedScene k = kvhost::ReadKeyedScene(source);
+    const std::string order = reversed ? " (keys written last frame first)" : "";
+    ASSERT_EQ(k.rig, Scene::HandleOf(r.rig)) << "the rig is the node named SUN, found inside a group" << order;
+    ASSERT_EQ(k.path.size(), 40u);
+    EXPECT_EQ(k.FirstFrame(), 0.0f);
+    EXPECT_EQ(k.LastFrame(), 39.0f);
+    for (size_t i = 0; i < k.path.size(); ++i) {
+      EXPECT_EQ(k.path[i].frame, static_cast<float>(i)) << "keys by frame" << order;
+      // The turns go through 32-bit floats, as the plug-in hands them over.
+      ExpectNear(k.path[i].Direction(), Travel(r.sun[i].first, r.sun[i].second), 1e-5,
+                 "key " + std::to_string(i) + order);
+    }
+    ASSERT_EQ(k.lights.size(), 4u);
+    const kvhost::SceneLight& ray = LightNamed(k, "SunRay");
+    const kvhost::SceneLight& reflect = LightNamed(k, "SunReflect");
+    const kvhost::SceneLight& lamp = LightNamed(k, "Lamp");
+    EXPECT_TRUE(ray.inRig && reflect.inRig && LightNamed(k, "SunShade").inRig);
+    EXPECT_FALSE(lamp.inRig);
+    for (double frame : {0.0, 7.0, 7.5, 39.0}) {
+      const Vec3 rig = kvhost::RigDirectionAt(k, frame);
+      ExpectNear(kvhost::LightDirectionAt(k, ray, frame), rig, 1e-12, "SunRay is the rig's light");
+      ExpectNear(kvhost::LightDirectionAt(k, reflect, frame), Vec3{-rig.x, -rig.y, -rig.z}, 1e-9,
+                 "SunReflect, turned half a circle, travels the other way");
+      ExpectNear(kvhost::LightDirectionAt(k, lamp, frame), Vec3{-1, 0, 0}, 1e-12, "a light outside the rig stays");
+    }
+    ASSERT_EQ(ray.intensity.size(), 40u);
+    EXPECT_FLOAT_EQ(kvhost::IntensityAt(ray, 12), 120.0f);
+    EXPECT_FLOAT_EQ(kvhost::IntensityAt(ray, 12.9), 120.0f) << "a key holds until the next";
+    EXPECT_FLOAT_EQ(kvhost::IntensityAt(lamp, 12), 100.0f) << "without keys: the light's own intensity";
+  }
+}
+
+TEST(KeyedScene, TheKeyInEffectAtAFrame) {
+  std::vector<kvhost::RotationKey> keys(3);
+  keys[0].frame = 2;
+  keys[1].frame = 5;
+  keys[2].frame = 9;
+  const struct {
+    double frame;
+    int index;
+  } cases[] = {{-1, 0}, {2, 0}, {4.99, 0}, {5, 1}, {8, 1}, {9, 2}, {1e9, 2}};
+  for (const auto& c : cases) EXPECT_EQ(kvhost::RotationKeyAt(keys, c.frame), c.index) << "frame " << c.frame;
+  EXPECT_EQ(kvhost::RotationKeyAt({}, 3), -1);
+}
+
+TEST(KeyedScene, WithoutARigThereIsNoPathAndTheLightsKeepTheirDirections) {
+  Scene scene;
+  Node* lamp = scene.Add(nullptr, "Lamp", KVHOST_TYPE_NEW_LIGHT);
+  scene.SetNorth(90);
+  ModelSource source(scene);
+  const KeyedScene k = kvhost::ReadKeyedScene(source);
+  EXPECT_EQ(k.rig, nullptr);
+  EXPECT_FALSE(k.HasPath());
+  EXPECT_EQ(k.northDeg, 90);
+  ASSERT_EQ(k.lights.size(), 1u);
+  EXPECT_EQ(k.lights[0].handle, Scene::HandleOf(lamp));
+  ExpectNear(kvhost::LightDirectionAt(k, k.lights[0], 3), Vec3{0, 0, -1}, 0, "a new light looks down");
+}
+
+TEST(KeyedScene, TheTreeListsEveryNodeWithItsKindAndKeys) {
+  RigScene r(3);
+  ModelSource source(r.scene);
+  std::vector<std::string> lines;
+  for (const kvhost::TreeEntry& e : kvhost::ReadTree(source)) {
+    lines.push_back(std::string(static_cast<size_t>(2 * e.depth), ' ') + kvhost::EntryText(e));
+  }
+  const std::vector<std::string> expected = {
+      "Props (group, 0 keys)",       "  SUN (group, 3 keys)",       "    SunRay (light, 3 keys)",
+      "    SunShade (light, 3 keys)", "    SunReflect (light, 3 keys)", "sun (object, 0 keys)",
+      "Lamp (light, 0 keys)"};
+  EXPECT_EQ(lines, expected);
+  r.scene.Add(nullptr, "One", KVHOST_TYPE_GROUP);
+  Node* one = r.scene.FindPath("One");
+  r.scene.SetKey(one, 0, kvhost::kRotationKey);
+  EXPECT_EQ(kvhost::EntryText(kvhost::ReadTree(source).back()), "One (group, 1 key)");
+}
+
+}  // namespace
