@@ -1,12 +1,17 @@
 // What the host reads from the built Duz.tsx: the tool button's picture
 // (bitmap 1, stored with 8 bits per pixel and a 256-colour palette), its hint
-// (string 1), and the data block of the query.
+// (string 1), and the data block of the query; and the help page that ships
+// beside it, opened by the main window's "?".
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "host/hostapp/ImportWatch.h"
 #include "tests/support/WinTestSupport_win.h"
 
 namespace {
@@ -90,6 +95,53 @@ TEST_F(DuzResources, DataQueryNamesTheTool) {
   std::memcpy(&v2, block + 98, 2);
   EXPECT_EQ(v1, 1);
   EXPECT_EQ(v2, 1);
+}
+
+// What the plug-in asked the shell and the help viewer, through its own
+// imports (nothing is started).
+std::vector<std::string> helpCalls;
+
+HINSTANCE WINAPI RecordShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT) {
+  helpCalls.push_back(std::string("shell: ") + (verb != nullptr ? verb : "(none)") + " " + file);
+  return reinterpret_cast<HINSTANCE>(42);
+}
+
+BOOL WINAPI RecordWinHelp(HWND, LPCSTR file, UINT, ULONG_PTR) {
+  helpCalls.push_back(std::string("help viewer: ") + file);
+  return TRUE;
+}
+
+TEST_F(DuzResources, TheHelpPageLiesBesideTheDllAndQuestionMarkOpensIt) {
+  std::string folder = WindowsPath(KELVANE_DUZ_PATH);
+  folder.resize(folder.rfind('\\') + 1);
+  std::ifstream page(folder + "kelvane.html", std::ios::binary);
+  ASSERT_TRUE(page) << folder << "kelvane.html";
+  std::stringstream text;
+  text << page.rdbuf();
+  for (const char* topic : {"Degrees and minutes", "What Go does", "HKEY_CURRENT_USER\\SOFTWARE\\Vandrel\\Kelvane",
+                            "The location picker", "Lights.dat", "Locations.txt"}) {
+    EXPECT_NE(text.str().find(topic), std::string::npos) << topic;
+  }
+
+  helpCalls.clear();
+  ASSERT_NE(kvhost::RedirectImport(plugin, "SHELL32.dll", "ShellExecuteA", reinterpret_cast<void*>(&RecordShellExecute)),
+            nullptr);
+  ASSERT_NE(kvhost::RedirectImport(plugin, "USER32.dll", "WinHelpA", reinterpret_cast<void*>(&RecordWinHelp)), nullptr);
+  using GetDataFn = int32_t(__cdecl*)(void*, int32_t);
+  using LeftClickFn = int32_t(__cdecl*)();
+  auto getData = reinterpret_cast<GetDataFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxGetData")));
+  auto leftClick = reinterpret_cast<LeftClickFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxOnLeftClick")));
+  unsigned char block[100] = {};
+  ASSERT_EQ(getData(block, 0), 0);
+  ASSERT_EQ(leftClick(), 0);
+  HWND main = FindWindowA("KelvaneForm", "Kelvane");
+  ASSERT_NE(main, nullptr);
+  HWND question = wintest::FindChild(main, "Static", "?");
+  ASSERT_NE(question, nullptr);
+  PostMessageA(question, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  PostMessageA(question, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  wintest::Pump();
+  EXPECT_EQ(helpCalls, std::vector<std::string>{"shell: open " + folder + "kelvane.html"});
 }
 
 }  // namespace
