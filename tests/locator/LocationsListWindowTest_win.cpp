@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Dialogs.h"
 #include "locator/LocationsFile.h"
 #include "sun/SunModel.h"
 #include "tests/locator/LocatorFixture_win.h"
@@ -208,6 +209,33 @@ TEST_F(LocationsList, RemoveTakesTheChosenEntryAndSelectsTheNext) {
     EXPECT_EQ(Items(p.Combo), std::vector<std::string>{"A"});
   });
   EXPECT_EQ(Get(), "A\r\n");
+}
+
+// Tab through the toolbar left to right, a name typed, Space on "add", the
+// arrow keys through the list, Escape to close.
+TEST_F(LocationsList, UsedWithTheKeyboardAlone) {
+  using wintest::FocusOfThread;
+  using wintest::TypeKey;
+  Put(Local("A [1.00N, 2.00E, 3]\r\n"));
+  WithPicker([&](TfLocator& p) {
+    HWND w = H(&p);
+    ASSERT_EQ(GetForegroundWindow(), w);
+    EXPECT_EQ(FocusOfThread(w), H(p.SpeedButton5)) << "the first field";
+    TypeKey(VK_TAB);
+    EXPECT_EQ(GetParent(FocusOfThread(w)), H(p.Combo)) << "the list's edit field";
+    for (char c : std::string("HOME")) TypeKey(static_cast<WORD>(c));
+    TypeKey(VK_TAB);
+    EXPECT_EQ(FocusOfThread(w), H(p.SpeedButton1));
+    TypeKey(VK_SPACE);
+    EXPECT_EQ(Items(p.Combo), (std::vector<std::string>{Local("A [1.00N, 2.00E, 3]"), "home [0N, 0E, 0]"}));
+    TypeKey(VK_TAB, {VK_SHIFT});
+    TypeKey(VK_DOWN);
+    EXPECT_EQ(p.Combo->ItemIndex(), 0);
+    EXPECT_EQ(MainLocation(), Local("1.00 N 2.00 E 3")) << "an entry chosen with the arrow keys";
+    TypeKey(VK_ESCAPE);
+    EXPECT_EQ(p.ModalResult(), mrCancel) << "Escape closes the picker";
+  });
+  EXPECT_EQ(Get(), Local("A [1.00N, 2.00E, 3]\r\nhome [0N, 0E, 0]\r\n"));
 }
 
 TEST_F(LocationsList, AnotherFileIsOpenedAfterTheListIsSavedToTheOldOne) {
