@@ -16,6 +16,7 @@
 
 #include "host/hostapp/DialogWatch.h"
 #include "host/hostapp/ImportWatch.h"
+#include "host/hostapp/LoadCycles.h"
 #include "host/hostapp/PluginCall.h"
 #include "host/tsxapi/HostControl.h"
 #include "plugin/PluginFailure.h"
@@ -684,6 +685,28 @@ TEST_F(FrameDll, RefusedSaveAtUnloadLeavesNoWindowBehind) {
   plugin.Unload();
   ExpectNoReport();
   EXPECT_FALSE(IsWindow(window));
+}
+
+// A host that loads a plug-in per document loads and unloads it many times
+// in one process: each cycle must give back what the statically linked
+// runtime took. Before it did, a cycle left 19,400 heap bytes (the C++
+// runtime's emergency pool for exceptions), two handles and a TLS index; the
+// 1,087th load ended the process when the TLS indexes ran out.
+TEST_F(FrameDll, RepeatedLoadsLeaveTheRuntimeNothing) {
+  // The first loads in this process do one-time work of the system's
+  // (about ten handles); the second round is the one that counts.
+  ASSERT_TRUE(kvhost::MeasureLoadCycles(DuzPath(), 10).loaded);
+  const kvhost::LoadCycleCost cost = kvhost::MeasureLoadCycles(DuzPath(), 50);
+  ASSERT_TRUE(cost.loaded);
+  EXPECT_EQ(cost.tlsIndexes, 0.0);
+  // Wine's print spooler, loaded with the common dialogs, leaves a mutex at
+  // every load of any DLL that imports them.
+  EXPECT_LE(cost.handles, 1.0);
+  // What the thread layer keeps of its static mutexes and of its record of
+  // the loading thread, about 250 bytes; the heap's own growth comes and goes
+  // on top.
+  EXPECT_LT(cost.heapBytes, 2048.0);
+  ExpectNoReport();
 }
 
 }  // namespace
