@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace kvhost {
 
@@ -157,7 +158,79 @@ const char* KindName(const Node& n) {
   return "object";
 }
 
-bool WriteNode(JsonOut& out, const Node& n, int indent) {
+// Keys [from, to) of a node, each with its direction worked out before.
+void WriteKeyRange(JsonOut& out, const Keys& keys, const Vec3* directions, size_t from, size_t to,
+                   const std::string& pad) {
+  for (size_t i = from; i < to; ++i) {
+    const Key& k = keys[i];
+    out.Put(i == 0 ? "\n" : ",\n");
+    out.Put(pad);
+    out.Put("  {\"frame\": ");
+    out.Number(k.frame, 9);
+    out.Put(", \"code\": ");
+    out.Int(k.code);
+    out.Put(", \"writes\": ");
+    out.Int(k.writes);
+    out.Put(", \"orientation\": ");
+    out.Quaternion(k.orientation);
+    out.Put(", \"direction\": ");
+    out.Vector(directions[i - from]);
+    if (k.isLight) {
+      out.Put(", \"intensity\": ");
+      out.Number(k.intensity, 9);
+      out.Put(", \"color\": ");
+      out.Color(k.color);
+    }
+    out.Put('}');
+  }
+}
+
+// A long run's keys are most of the text, and printing their numbers most of
+// its time: blocks of them are printed side by side on `threads` threads,
+// then handed on in order. The directions are worked out on the calling
+// thread, whose floating-point settings the scene's arithmetic has always
+// had (a new thread's x87 rounds to a shorter precision); printing a number
+// is integer work.
+bool WriteKeys(JsonOut& out, const Keys& keys, const std::string& pad, unsigned threads) {
+  constexpr size_t kBlock = 16384;
+  std::vector<Vec3> directions;
+  // Kept from one round to the next: fresh megabytes each round would cost
+  // more in page faults than the printing saves.
+  std::vector<std::string> texts;
+  std::vector<Scene::TextSink> sinks;
+  std::vector<std::unique_ptr<JsonOut>> pieces;
+  for (size_t base = 0; base < keys.size(); base += kBlock * threads) {
+    const size_t end = std::min(keys.size(), base + kBlock * threads);
+    directions.resize(end - base);
+    for (size_t i = base; i < end; ++i) directions[i - base] = keys[i].Direction();
+    if (end - base <= kBlock) {
+      WriteKeyRange(out, keys, directions.data(), base, end, pad);
+    } else {
+      if (pieces.empty()) {
+        texts.resize(threads);
+        for (unsigned t = 0; t < threads; ++t) {
+          sinks.push_back([&texts, t](const char* data, size_t size) { return texts[t].append(data, size), true; });
+        }
+        for (unsigned t = 0; t < threads; ++t) pieces.push_back(std::make_unique<JsonOut>(sinks[t]));
+      }
+      std::vector<std::thread> workers;
+      for (unsigned t = 0; t < threads && base + t * kBlock < end; ++t) {
+        texts[t].clear();
+        workers.emplace_back([&, t] {
+          const size_t from = base + t * kBlock, to = std::min(end, from + kBlock);
+          WriteKeyRange(*pieces[t], keys, directions.data() + (from - base), from, to, pad);
+          pieces[t]->Flush();
+        });
+      }
+      for (std::thread& w : workers) w.join();
+      for (size_t t = 0; t < workers.size(); ++t) out.Put(texts[t]);
+    }
+    if (!out.Good()) return false;
+  }
+  return true;
+}
+
+bool WriteNode(JsonOut& out, const Node& n, int indent, unsigned threads) {
   const std::string pad(indent, ' ');
   out.Put(pad);
   out.Put("{\"id\": ");
@@ -201,30 +274,7 @@ bool WriteNode(JsonOut& out, const Node& n, int indent) {
   out.Put(",\n");
   out.Put(pad);
   out.Put(" \"keys\": [");
-  bool first = true;
-  for (const Key& k : n.keys) {
-    out.Put(first ? "\n" : ",\n");
-    first = false;
-    out.Put(pad);
-    out.Put("  {\"frame\": ");
-    out.Number(k.frame, 9);
-    out.Put(", \"code\": ");
-    out.Int(k.code);
-    out.Put(", \"writes\": ");
-    out.Int(k.writes);
-    out.Put(", \"orientation\": ");
-    out.Quaternion(k.orientation);
-    out.Put(", \"direction\": ");
-    out.Vector(k.Direction());
-    if (k.isLight) {
-      out.Put(", \"intensity\": ");
-      out.Number(k.intensity, 9);
-      out.Put(", \"color\": ");
-      out.Color(k.color);
-    }
-    out.Put('}');
-    if (!out.Good()) return false;
-  }
+  if (!WriteKeys(out, n.keys, pad, threads)) return false;
   if (n.keys.empty()) {
     out.Put(']');
   } else {
@@ -238,7 +288,7 @@ bool WriteNode(JsonOut& out, const Node& n, int indent) {
     out.Put(" \"children\": [");
     for (size_t i = 0; i < n.children.size(); ++i) {
       out.Put(i ? ",\n" : "\n");
-      if (!WriteNode(out, *n.children[i], indent + 2)) return false;
+      if (!WriteNode(out, *n.children[i], indent + 2, threads)) return false;
     }
     if (n.children.empty()) {
       out.Put(']');
@@ -601,7 +651,8 @@ Node* Scene::FindPath(const std::string& path) const {
   return nullptr;
 }
 
-bool Scene::WriteJson(float activeTime, const TextSink& sink) const {
+bool Scene::WriteJson(float activeTime, const TextSink& sink, unsigned threads) const {
+  if (threads == 0) threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
   JsonOut out(sink);
   out.Put("{\"activeTime\": ");
   out.Number(activeTime, 9);
@@ -613,7 +664,7 @@ bool Scene::WriteJson(float activeTime, const TextSink& sink) const {
   out.Put("],\n \"nodes\": [");
   for (size_t i = 0; i < root_.children.size(); ++i) {
     out.Put(i ? ",\n" : "\n");
-    if (!WriteNode(out, *root_.children[i], 2)) return false;
+    if (!WriteNode(out, *root_.children[i], 2, threads)) return false;
   }
   out.Put(root_.children.empty() ? "]}\n" : "\n ]}\n");
   return out.Flush();

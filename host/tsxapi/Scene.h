@@ -171,8 +171,10 @@ class Scene {
   // Takes the next piece of a text; false stops the writing.
   using TextSink = std::function<bool(const char* data, size_t size)>;
   // The whole scene with every key as JSON, handed to `sink` in pieces of a
-  // few hundred kilobytes; false when the sink stopped it.
-  bool WriteJson(float activeTime, const TextSink& sink) const;
+  // few hundred kilobytes; false when the sink stopped it. The keys of a long
+  // run are printed on up to `threads` threads (0: as many as the machine
+  // has, at most 4); the text is the same whatever the number.
+  bool WriteJson(float activeTime, const TextSink& sink, unsigned threads = 0) const;
   // The same text in one string.
   std::string Json(float activeTime) const;
 

@@ -180,6 +180,30 @@ TEST(Scene, JsonStreamsInPiecesAndStopsWhenTheSinkRefuses) {
   EXPECT_EQ(calls, 1) << "nothing after the refused piece";
 }
 
+// A run long enough for its keys to be printed on several threads reads the
+// same as printed on one, block boundaries and all.
+TEST(Scene, JsonIsTheSameOnAnyNumberOfThreads) {
+  Scene scene;
+  Node* rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
+  Node* ray = scene.Add(rig, "SunRay", KVHOST_TYPE_LIGHT);
+  scene.CreateScriptTree(rig);
+  const int frames = 16384 * 4 + 123;
+  for (int frame = 0; frame < frames; ++frame) {
+    ray->light.intensity = static_cast<float>(frame % 977) / 7;
+    scene.SetKey(ray, static_cast<float>(frame), 14);
+    scene.Turn(rig, {0, 0, 0}, {0.3, 0.1, 1}, 1e-4);
+    scene.SetKey(rig, static_cast<float>(frame), 2);
+  }
+  const auto text = [&](unsigned threads) {
+    std::string t;
+    EXPECT_TRUE(scene.WriteJson(0, [&t](const char* data, size_t size) { return t.append(data, size), true; }, threads));
+    return t;
+  };
+  const std::string one = text(1);
+  EXPECT_EQ(one, scene.Json(0));
+  for (unsigned threads : {2u, 3u, 4u}) EXPECT_EQ(text(threads), one) << threads << " threads";
+}
+
 // Keys stay in the order of their first writing, whatever order their
 // frames come in; a second write at the same frame and code rewrites the key
 // in its place and counts.
