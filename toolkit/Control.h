@@ -59,6 +59,11 @@ class TControl : public TObject {
   TWindowHandle Handle() const { return handle_; }
 
   int Tag() const { return tag_; }
+
+  // Where Tab visits the control among its parent's (toolkit/Keyboard.h):
+  // by TabOrder, -1 for its place in the layout; TabStop false leaves it out.
+  int TabOrder() const { return tabOrder_; }
+  bool TabStop() const { return tabStop_; }
   void SetTag(int tag) { tag_ = tag; }
 
   virtual int Left() const { return bounds_.left; }
@@ -151,6 +156,8 @@ class TControl : public TObject {
   TWinControl* parent_ = nullptr;
   TForm* form_ = nullptr;
   int tag_ = 0;
+  int tabOrder_ = -1;
+  bool tabStop_ = true;
   TBounds bounds_;
   TAlign align_ = TAlign::alNone;
   std::string hint_;

@@ -83,9 +83,10 @@ bool TControl::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TF
   } else if (n == "ParentFont") {
     if (r.Bool(p)) own_ = FontOverrides{};
   } else if (n == "TabOrder") {
-    r.Int(p);  // creation order is the tab order
+    tabOrder_ = r.Int(p);
+    if (tabOrder_ < 0) r.Fail(p, "a tab order of 0 or more expected");
   } else if (n == "TabStop") {
-    r.Bool(p);
+    tabStop_ = r.Bool(p);
   } else if (n == "OnClick") {
     OnClick = binder.Notify(p, r);
   } else if (n == "OnChange") {

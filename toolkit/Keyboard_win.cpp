@@ -1,5 +1,6 @@
 #include "toolkit/Keyboard.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "toolkit/Help.h"
@@ -40,11 +41,40 @@ TForm* FormOfWindow(HWND h) {
   return nullptr;
 }
 
-int IndexOf(const TForm& form, const TControl* c) {
-  for (int i = 0; i < form.ComponentCount(); ++i) {
-    if (form.Component(i) == c) return i;
+// A parent's children in the order Tab visits them: one with a TabOrder
+// takes that place among them (or the next free one), the others fill the
+// places left in layout order; each is followed by its own children.
+void AppendInTabOrder(const TWinControl& parent, std::vector<TControl*>& sequence) {
+  const int n = parent.ControlCount();
+  std::vector<TControl*> ordered;
+  for (int i = 0; i < n; ++i) {
+    if (parent.Control(i)->TabOrder() >= 0) ordered.push_back(parent.Control(i));
   }
-  return -1;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  std::vector<TControl*> places(static_cast<size_t>(n), nullptr);
+  for (TControl* c : ordered) {
+    size_t at = static_cast<size_t>(std::min(c->TabOrder(), n - 1));
+    while (places[at] != nullptr) at = (at + 1) % places.size();
+    places[at] = c;
+  }
+  size_t free = 0;
+  for (int i = 0; i < n; ++i) {
+    TControl* c = parent.Control(i);
+    if (c->TabOrder() >= 0) continue;
+    while (places[free] != nullptr) ++free;
+    places[free] = c;
+  }
+  for (TControl* c : places) {
+    sequence.push_back(c);
+    if (auto* inner = dynamic_cast<const TWinControl*>(c)) AppendInTabOrder(*inner, sequence);
+  }
+}
+
+std::vector<TControl*> TabSequence(const TForm& form) {
+  std::vector<TControl*> sequence;
+  AppendInTabOrder(form, sequence);
+  return sequence;
 }
 
 // Shown, and not cut off by a parent: a section folded to its title bar
@@ -88,7 +118,9 @@ std::vector<TRadioButton*> GroupOf(const TRadioButton* r, HWND root) {
 
 // A radio group is one stop for Tab: at its checked button, or its first.
 bool IsTabStop(const TControl* c, HWND root) {
-  if (!Usable(c, root) || (GetWindowLongA(c->Handle(), GWL_STYLE) & WS_TABSTOP) == 0) return false;
+  if (!c->TabStop() || !Usable(c, root) || (GetWindowLongA(c->Handle(), GWL_STYLE) & WS_TABSTOP) == 0) {
+    return false;
+  }
   auto* radio = dynamic_cast<const TRadioButton*>(c);
   if (radio == nullptr) return true;
   const std::vector<TRadioButton*> group = GroupOf(radio, root);
@@ -98,16 +130,17 @@ bool IsTabStop(const TControl* c, HWND root) {
   return !group.empty() && group.front() == radio;
 }
 
-// The first control that `accept` takes, after (or before) index `from`
-// and round the end, `from` itself last; from -1, starting at the first (or
-// the last).
+// The first control in Tab's order that `accept` takes after (or before)
+// `from`, round the end, `from` itself last; from null, starting at the
+// first (or the last).
 template <class Accept>
-TControl* FindAround(const TForm& form, int from, bool forward, Accept accept) {
-  const int n = form.ComponentCount();
-  const int start = from >= 0 ? from : (forward ? -1 : n);
+TControl* FindAround(const TForm& form, const TControl* from, bool forward, Accept accept) {
+  const std::vector<TControl*> sequence = TabSequence(form);
+  const int n = static_cast<int>(sequence.size());
+  const auto at = std::find(sequence.begin(), sequence.end(), from);
+  const int start = at != sequence.end() ? static_cast<int>(at - sequence.begin()) : (forward ? -1 : n);
   for (int k = 1; k <= n; ++k) {
-    const int i = ((forward ? start + k : start - k) % n + n) % n;
-    TControl* c = form.Component(i);
+    TControl* c = sequence[static_cast<size_t>(((forward ? start + k : start - k) % n + n) % n)];
     if (accept(c)) return c;
   }
   return nullptr;
@@ -115,7 +148,7 @@ TControl* FindAround(const TForm& form, int from, bool forward, Accept accept) {
 
 TControl* NextTabStop(const TForm& form, const TControl* from, bool forward) {
   HWND root = form.Handle();
-  return FindAround(form, IndexOf(form, from), forward, [root](TControl* c) { return IsTabStop(c, root); });
+  return FindAround(form, from, forward, [root](TControl* c) { return IsTabStop(c, root); });
 }
 
 // As the system's dialogs do for a field reached from the keyboard, its
@@ -145,7 +178,7 @@ void Push(TControl* c) {
 // The form's usable default button (Enter) or cancel button (Escape).
 TButton* FindButton(const TForm& form, bool cancel) {
   HWND root = form.Handle();
-  return static_cast<TButton*>(FindAround(form, -1, true, [root, cancel](TControl* c) {
+  return static_cast<TButton*>(FindAround(form, nullptr, true, [root, cancel](TControl* c) {
     auto* b = dynamic_cast<TButton*>(c);
     return b != nullptr && (cancel ? b->Cancel() : b->Default()) && Usable(b, root);
   }));
@@ -182,7 +215,7 @@ bool HasMnemonics(const TControl* c) {
 TControl* MnemonicTarget(const TForm& form, const TControl* focus, char letter) {
   if (letter == 0) return nullptr;
   HWND root = form.Handle();
-  return FindAround(form, IndexOf(form, focus), true, [root, letter](TControl* c) {
+  return FindAround(form, focus, true, [root, letter](TControl* c) {
     return HasMnemonics(c) && MnemonicOf(c->Caption()) == letter && Usable(c, root);
   });
 }

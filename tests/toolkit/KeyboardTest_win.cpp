@@ -106,23 +106,24 @@ class Keyboard : public ::testing::Test {
 
 TEST_F(Keyboard, FocusStartsOnTheFirstFieldAndTabFollowsTheLayout) {
   EXPECT_EQ(form->Focused(), "NameEdit");
-  // The radio group is one stop, at its checked button; the folded section's
-  // field and the disabled one are skipped; the tool button is a stop.
-  const std::vector<std::string> order = {"North", "Note",  "Month", "Day",    "Lights",
-                                          "Mode",  "Apply", "Ok",    "Cancel", "NameEdit"};
-  EXPECT_EQ(Visits(VK_TAB, 10), order);
+  // Note is first in its panel by its TabOrder; the radio group is one stop,
+  // at its checked button; the folded section's field, the disabled one and
+  // the one without TabStop are skipped; the tool button is a stop.
+  const std::vector<std::string> order = {"Note", "North", "Month", "Lights", "Mode",
+                                          "Apply", "Ok", "Cancel", "NameEdit"};
+  EXPECT_EQ(Visits(VK_TAB, 9), order);
   std::vector<std::string> back(order.rbegin() + 1, order.rend());
   back.push_back("NameEdit");
-  EXPECT_EQ(Visits(VK_TAB, 10, {VK_SHIFT}), back);
+  EXPECT_EQ(Visits(VK_TAB, 9, {VK_SHIFT}), back);
   EXPECT_EQ(form->TakeLog(), std::vector<std::string>{}) << "moving the focus clicks nothing";
 
   // With another button of the group checked, Tab enters the group there.
   form->South->SetChecked(true);
-  FocusOn(form->NameEdit);
-  EXPECT_EQ(Visits(VK_TAB, 2), (std::vector<std::string>{"South", "Note"}));
+  FocusOn(form->Note);
+  EXPECT_EQ(Visits(VK_TAB, 2), (std::vector<std::string>{"South", "Month"}));
   // Unfolded, the section's field is a stop again.
   form->Folded->SetHeight(40);
-  FocusOn(form->Note);
+  FocusOn(form->South);
   EXPECT_EQ(Visits(VK_TAB, 1), std::vector<std::string>{"Hidden"});
 }
 
