@@ -144,4 +144,55 @@ TEST_F(DuzResources, TheHelpPageLiesBesideTheDllAndQuestionMarkOpensIt) {
   EXPECT_EQ(helpCalls, std::vector<std::string>{"shell: open " + folder + "kelvane.html"});
 }
 
+// The hooks the plug-in set and has not removed, seen through its imports.
+std::vector<HHOOK> hooksHeld;
+
+HHOOK WINAPI RecordSetHook(int id, HOOKPROC proc, HINSTANCE module, DWORD thread) {
+  HHOOK hook = SetWindowsHookExA(id, proc, module, thread);
+  if (hook != nullptr) hooksHeld.push_back(hook);
+  return hook;
+}
+
+BOOL WINAPI RecordUnhook(HHOOK hook) {
+  for (auto it = hooksHeld.begin(); it != hooksHeld.end(); ++it) {
+    if (*it == hook) {
+      hooksHeld.erase(it);
+      break;
+    }
+  }
+  return UnhookWindowsHookEx(hook);
+}
+
+// The main window puts the plug-in's keyboard hook on this thread; the
+// unload must take it away, or the next message this thread takes calls
+// into the unloaded image.
+TEST_F(DuzResources, TheKeyboardHookGoesWithTheUnload) {
+  hooksHeld.clear();
+  ASSERT_NE(kvhost::RedirectImport(plugin, "USER32.dll", "SetWindowsHookExA", reinterpret_cast<void*>(&RecordSetHook)),
+            nullptr);
+  ASSERT_NE(kvhost::RedirectImport(plugin, "USER32.dll", "UnhookWindowsHookEx", reinterpret_cast<void*>(&RecordUnhook)),
+            nullptr);
+  using GetDataFn = int32_t(__cdecl*)(void*, int32_t);
+  using LeftClickFn = int32_t(__cdecl*)();
+  auto getData = reinterpret_cast<GetDataFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxGetData")));
+  auto leftClick = reinterpret_cast<LeftClickFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxOnLeftClick")));
+  unsigned char block[100] = {};
+  ASSERT_EQ(getData(block, 0), 0);
+  ASSERT_EQ(leftClick(), 0);
+  wintest::Pump();
+  ASSERT_NE(FindWindowA("KelvaneForm", "Kelvane"), nullptr);
+  EXPECT_EQ(hooksHeld.size(), 1u) << "the keyboard hook, while the window is there";
+  ASSERT_TRUE(FreeLibrary(plugin));
+  plugin = nullptr;
+  ASSERT_EQ(GetModuleHandleA("Duz.tsx"), nullptr) << "unmapped";
+  EXPECT_EQ(hooksHeld, std::vector<HHOOK>{}) << "every hook removed before the unload returned";
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 80, 20, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  PostMessageA(edit, WM_KEYDOWN, VK_TAB, 1);
+  PostMessageA(edit, WM_CHAR, 'x', 1);
+  wintest::Pump();  // Windows would end the program here on a hook left behind
+  EXPECT_EQ(wintest::TextOf(edit), "x");
+  DestroyWindow(edit);
+}
+
 }  // namespace
