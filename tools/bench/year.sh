@@ -13,10 +13,12 @@
 # its tenth's. Figures are the median of the repetitions, with their range.
 #
 # The plug-in's share is the click's time less the time spent inside the
-# host's calls. That time is counted inside tsxapi.dll with the processor's
-# time stamp counter (KELVANE_TSXAPI_TIMING=1, kvHostCallSeconds), in a
-# second run of the same scenario, so that the counting itself does not
-# slow the run whose click time is reported.
+# host's calls, both from a second run of the same scenario in which
+# tsxapi.dll counts that time with the processor's time stamp counter
+# (KELVANE_TSXAPI_TIMING=1, kvHostCallSeconds; each interval less what a
+# pair of readings adds by itself). The click's time reported is the first
+# run's, which counts nothing; what counting adds to a call is printed too:
+# about half of it falls outside the intervals, on the plug-in's side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -83,16 +85,20 @@ for scenario in ("year-tenth", "year"):
         before, peak = map(float, grab(plain, r"^  working set: ([0-9.]+) MB before the click, ([0-9.]+) MB at its peak",
                                        "working set"))
         json_mb, json_s = map(float, grab(plain, r"^write scene: .* \(([0-9.]+) MB in ([0-9.]+) s\)", "scene write"))
-        host = float(grab(timed, r"^  host calls: [0-9]+, ([0-9.]+) s inside them", "host time")[0])
-        rows.append(dict(go=go, frames=frames, ns=go / frames * 1e9, plugin=(go - host) / frames * 1e9,
-                         host=host / frames * 1e9, peak=peak, per_key=(peak - before) * 1024 * 1024 / keys,
-                         json_s=json_s, json_mb=json_mb, keys=keys))
+        go_timed = float(grab(timed, r"^  done in ([0-9.]+) s", "Go time")[0])
+        calls, host = grab(timed, r"^  host calls: ([0-9]+), ([0-9.]+) s inside them", "host time")
+        calls, host = int(calls), float(host)
+        rows.append(dict(go=go, frames=frames, ns=go / frames * 1e9, plugin=(go_timed - host) / frames * 1e9,
+                         host=host / frames * 1e9, counting=(go_timed - go) / calls * 1e9, calls=calls,
+                         peak=peak, per_key=(peak - before) * 1024 * 1024 / keys, json_s=json_s,
+                         json_mb=json_mb, keys=keys))
     col = lambda k: [r[k] for r in rows]
     medians[scenario] = statistics.median(col("go"))
-    print("%s: %d frames, %d keys" % (scenario, rows[0]["frames"], rows[0]["keys"]))
+    print("%s: %d frames, %d keys, %d host calls" % (scenario, rows[0]["frames"], rows[0]["keys"], rows[0]["calls"]))
     print("  Go, click to last key   %s s" % spread(col("go"), "%.3f"))
-    print("  per frame               %s ns: plug-in %s, host %s" % (
-        spread(col("ns"), "%.0f"), spread(col("plugin"), "%.0f"), spread(col("host"), "%.0f")))
+    print("  per frame               %s ns" % spread(col("ns"), "%.0f"))
+    print("  counted run, per frame  plug-in %s ns, host %s ns (counting adds %s ns a call)" % (
+        spread(col("plugin"), "%.0f"), spread(col("host"), "%.0f"), spread(col("counting"), "%.0f")))
     print("  working set at its peak %s MB, %s bytes per stored key" % (
         spread(col("peak"), "%.1f"), spread(col("per_key"), "%.0f")))
     print("  scene JSON              %s s for %.1f MB" % (spread(col("json_s"), "%.3f"), rows[0]["json_mb"]))
