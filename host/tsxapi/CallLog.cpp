@@ -203,13 +203,6 @@ int CallLog::FlagCount(unsigned flag) const {
   return 0;
 }
 
-size_t CallLog::BytesHeld() const {
-  size_t n = items_.capacity();
-  for (const Chunk& c : chunks_) n += c.size;
-  for (const std::string& t : texts_) n += t.capacity() + sizeof t;
-  return n;
-}
-
 void CallLog::FormatRecord(const uint8_t*& p, std::string& out) const {
   const uint16_t function = Read<uint16_t>(p);
   const uint8_t flags = p[2];

@@ -73,9 +73,6 @@ class CallLog {
   int Total() const { return total_; }
   int FlagCount(unsigned flag) const;
 
-  // Bytes held by the records and the interned texts (for measurements).
-  size_t BytesHeld() const;
-
  private:
   enum Kind : uint8_t;
   void Item(Kind kind, const void* payload, size_t size);
