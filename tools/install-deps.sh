@@ -7,7 +7,7 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 pkgs=(cmake g++ make g++-mingw-w64-i686-posix wine wine32:i386 fonts-wine xvfb xauth imagemagick
-      libbenchmark-dev googletest python3)
+      libbenchmark-dev googletest python3 clang libclang-rt-14-dev)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
 [ ${#need[@]} -eq 0 ] && exit 0
 

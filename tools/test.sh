@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs every test: the native build (plain and with sanitizers) and the
-# Windows build under Wine. Installs what is missing first.
-# Usage: tools/test.sh [native|asan|win32 ...]   (default: all three)
+# Runs every test: the native build (plain and with sanitizers), the
+# Windows build under Wine, and the fuzz targets, each run for a few seconds
+# (clang, libFuzzer). Installs what is missing first.
+# Usage: tools/test.sh [native|asan|win32|fuzz ...]   (default: all four)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/install-deps.sh || exit 1
 
 configs=("$@")
-[ ${#configs[@]} -eq 0 ] && configs=(native asan win32)
+[ ${#configs[@]} -eq 0 ] && configs=(native asan win32 fuzz)
 jobs=${KELVANE_JOBS:-$(nproc)}   # KELVANE_JOBS limits parallel compiles and tests
 
 status=0
