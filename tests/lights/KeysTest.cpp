@@ -107,13 +107,20 @@ TEST_F(KeysTest, WithoutIntensitiesNoLightIsTouched) {
   EXPECT_EQ(light.RayProps.CurrentIntensity, 0.0f);
 }
 
-TEST_F(KeysTest, FrameZeroIsKeyedTwiceWithTheStartIntensities) {
-  TLight light;
+// All three lights, each template with an intensity of its own (300, 70,
+// 12.5), the rig scripted.
+bool ScriptedRigOfThreeIntensities(TLight& light) {
   light.RayProps.Intensity = 300.0f;
   light.ShadeProps.Intensity = 70.0f;
   light.ReflectProps.Intensity = 12.5f;
-  ASSERT_TRUE(light.CreateRig(true, true));
+  if (!light.CreateRig(true, true)) return false;
   tsxSobjTreeCreateScript(light.Rig);
+  return true;
+}
+
+TEST_F(KeysTest, FrameZeroIsKeyedTwiceWithTheStartIntensities) {
+  TLight light;
+  ASSERT_TRUE(ScriptedRigOfThreeIntensities(light));
   const double factors[] = {0.123456789, 0.8, 0.0};  // the last: the sun is down
   for (int i = 0; i < 3; ++i) light.KeySunPosition(true, static_cast<float>(i), 0.5 * i, 0.3, factors[i]);
   const double rigBefore = host.Info(light.Rig).direction[0];
@@ -158,11 +165,7 @@ TEST_F(KeysTest, FrameZeroIsKeyedTwiceWithTheStartIntensities) {
 // arguments, so a swap of any two shows.
 TEST_F(KeysTest, EachLightTakesItsOwnStartFactor) {
   TLight light;
-  light.RayProps.Intensity = 300.0f;
-  light.ShadeProps.Intensity = 70.0f;
-  light.ReflectProps.Intensity = 12.5f;
-  ASSERT_TRUE(light.CreateRig(true, true));
-  tsxSobjTreeCreateScript(light.Rig);
+  ASSERT_TRUE(ScriptedRigOfThreeIntensities(light));
   light.KeySunPosition(true, 0.0f, 0.5, 0.3, 1.0);
   light.KeyStartIntensity(0.25f, 0.5f, 0.75f);
   const struct {

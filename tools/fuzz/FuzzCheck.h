@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "settings/IniValues.h"
+
 // Not an assert: it must hold in every build the fuzzer runs.
 #define FUZZ_CHECK(condition, ...)                                                   \
   do {                                                                               \
@@ -38,6 +40,21 @@ inline const std::string& ScratchPath(const char* tag) {
     });
   }
   return path;
+}
+
+// Whether two sets of settings hold the same 31 values; `which` names the
+// first that differs.
+inline bool SameIniValues(const TIniValues& a, const TIniValues& b, std::string& which) {
+  for (const TIniField& f : kIniFields) {
+    const bool same = f.kind == TIniKind::String    ? a.*f.text == b.*f.text
+                      : f.kind == TIniKind::Integer ? a.*f.integer == b.*f.integer
+                                                    : a.*f.boolean == b.*f.boolean;
+    if (!same) {
+      which = f.name;
+      return false;
+    }
+  }
+  return true;
 }
 
 inline bool WriteWholeFile(const std::string& path, const void* data, size_t size) {

@@ -46,13 +46,16 @@ void CheckDay(int monthIndex, uint16_t year, const std::string& text) {
   form.BDay->OnChange = nullptr;  // the box's own event is checked by the timing target
   form.BDay->SetText(text);
   form.Updating = false;
+  const auto encode = [&form, year](double& date) {
+    try {
+      date = form.EncodeDateSoft(form.BMonth, form.BDay, year);
+      return true;
+    } catch (const EConvertError&) {
+      return false;
+    }
+  };
   double date = 0;
-  bool formed = false;
-  try {
-    date = form.EncodeDateSoft(form.BMonth, form.BDay, year);
-    formed = true;
-  } catch (const EConvertError&) {
-  }
+  const bool formed = encode(date);
   const std::string shown = form.BDay->Text();
   int32_t typed = 0;
   const bool number = TryStrToIntDec(text, typed);
@@ -73,12 +76,7 @@ void CheckDay(int monthIndex, uint16_t year, const std::string& text) {
   }
   // What the box shows now reads the same way and stays.
   double again = 0;
-  bool formedAgain = false;
-  try {
-    again = form.EncodeDateSoft(form.BMonth, form.BDay, year);
-    formedAgain = true;
-  } catch (const EConvertError&) {
-  }
+  const bool formedAgain = encode(again);
   FUZZ_CHECK(formedAgain == formed && (!formed || again == date) && form.BDay->Text() == shown,
              "day '%s': a second reading of '%s' differs", text.c_str(), shown.c_str());
 }

@@ -12,23 +12,6 @@
 #include "tools/fuzz/FuzzCheck.h"
 #include "tools/scenariokey/Scenario.h"
 
-namespace {
-
-bool SameValues(const TIniValues& a, const TIniValues& b, std::string& which) {
-  for (const TIniField& f : kIniFields) {
-    const bool same = f.kind == TIniKind::String    ? a.*f.text == b.*f.text
-                      : f.kind == TIniKind::Integer ? a.*f.integer == b.*f.integer
-                                                    : a.*f.boolean == b.*f.boolean;
-    if (!same) {
-      which = f.name;
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char sep = size > 0 && data[0] == ',' ? ',' : '.';
   const std::string text = size > 0 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : "";
@@ -50,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TScenario again = ReadScenario(written, sep);
   FUZZ_CHECK(again.ok, "written again, it is refused: %s\n%s", again.error.c_str(), written.c_str());
   std::string which;
-  FUZZ_CHECK(SameValues(again.settings, s.settings, which), "written again, %s reads otherwise:\n%s", which.c_str(),
+  FUZZ_CHECK(SameIniValues(again.settings, s.settings, which), "written again, %s reads otherwise:\n%s", which.c_str(),
              written.c_str());
   return 0;
 }

@@ -42,18 +42,6 @@ bool Reads(const TIniField& field, const TRegValue* stored, TIniValues& into) {
   return true;
 }
 
-bool SameValues(const TIniValues& a, const TIniValues& b, std::string& which) {
-  for (const TIniField& f : kIniFields) {
-    const bool same = f.kind == TIniKind::String    ? a.*f.text == b.*f.text
-                      : f.kind == TIniKind::Integer ? a.*f.integer == b.*f.integer
-                                                    : a.*f.boolean == b.*f.boolean;
-    if (!same) {
-      which = f.name;
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -84,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIniValues expected = IniDefaults();
   SetPathsForFolder(expected, registry.currentDirectory);
   std::string which;
-  FUZZ_CHECK(SameValues(ini, expected, which), "a new store differs at %s", which.c_str());
+  FUZZ_CHECK(SameIniValues(ini, expected, which), "a new store differs at %s", which.c_str());
   const std::string& path = ini.Path;
   FUZZ_CHECK(path.empty() || path.back() == '\\', "Path '%s'", path.c_str());
   FUZZ_CHECK(ini.PathLoc == path + "Locations.txt", "PathLoc '%s'", ini.PathLoc.c_str());
@@ -94,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto it = registry.values.find(f.name);
     if (!Reads(f, it == registry.values.end() ? nullptr : &it->second, expected)) break;
   }
-  FUZZ_CHECK(SameValues(ini, expected, which), "loaded %s otherwise", which.c_str());
+  FUZZ_CHECK(SameIniValues(ini, expected, which), "loaded %s otherwise", which.c_str());
   FUZZ_CHECK(!registry.keyOpen, "the key stays open after the load");
 
   // Saved and loaded again: the same values, each stored as its kind.
@@ -112,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   TIni reloaded(saved);
   reloaded.Load();
-  FUZZ_CHECK(SameValues(reloaded, ini, which), "%s reads otherwise after a save", which.c_str());
+  FUZZ_CHECK(SameIniValues(reloaded, ini, which), "%s reads otherwise after a save", which.c_str());
 
   // A save refused at one value stops there.
   const int refused = in.ConsumeIntegralInRange<int>(0, kIniFieldCount - 1);
