@@ -237,21 +237,43 @@ SinCosPair SinCos(double x) {
   }
 }
 
+// |deg| = 90 q + r with r in [-45, 45] degrees, r returned in radians and q
+// mod 4 as the quadrant. The differences are exact, as degrees are.
+QuarterTurns ReduceDegrees(double a) {
+  if (a <= 45) return {a * kDegToRadian, 0};
+  if (a <= 135) return {(a - 90) * kDegToRadian, 1};
+  if (a <= 225) return {(a - 180) * kDegToRadian, 2};
+  if (a <= 315) return {(a - 270) * kDegToRadian, 3};
+  const Whole q = NearWhole(a * (1.0 / 90));
+  return {(a - q.value * 90) * kDegToRadian, q.low & 3u};
+}
+
 double CosDeg(double deg) {
   const double a = std::fabs(deg);
-  if (a <= 45) return CosKernel(a * kDegToRadian);
-  if (a <= 135) return -SinKernel((a - 90) * kDegToRadian);  // the differences are exact
-  if (a <= 225) return -CosKernel((a - 180) * kDegToRadian);
-  if (a <= 315) return SinKernel((a - 270) * kDegToRadian);
   if (!(a <= kDegReduceLimit)) return std::cos(deg * kDegToRadian);
-  const Whole q = NearWhole(a * (1.0 / 90));
-  const double r = (a - q.value * 90) * kDegToRadian;
-  switch (q.low & 3u) {
-    case 0: return CosKernel(r);
-    case 1: return -SinKernel(r);
-    case 2: return -CosKernel(r);
-    default: return SinKernel(r);
+  const QuarterTurns q = ReduceDegrees(a);
+  switch (q.quadrant) {
+    case 0: return CosKernel(q.r);
+    case 1: return -SinKernel(q.r);
+    case 2: return -CosKernel(q.r);
+    default: return SinKernel(q.r);
   }
+}
+
+SinCosPair SinCosDeg(double deg) {
+  const double a = std::fabs(deg);
+  if (!(a <= kDegReduceLimit)) return {std::sin(deg * kDegToRadian), std::cos(deg * kDegToRadian)};
+  const QuarterTurns q = ReduceDegrees(a);
+  const double s = SinKernel(q.r), c = CosKernel(q.r);
+  SinCosPair p;
+  switch (q.quadrant) {
+    case 0: p = {s, c}; break;
+    case 1: p = {c, -s}; break;
+    case 2: p = {-s, -c}; break;
+    default: p = {-c, s}; break;
+  }
+  if (deg < 0) p.sin = -p.sin;
+  return p;
 }
 
 double Asin(double x) {

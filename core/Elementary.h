@@ -23,12 +23,14 @@ struct SinCosPair {
 };
 SinCosPair SinCos(double x);
 
-// The cosine of an angle given in degrees, reduced by whole quarter turns
-// of 90 degrees (exactly, as degrees are) before it is turned into radians;
-// up to 315 degrees either way it picks the quarter by comparisons alone,
-// which leaves the argument one subtraction and one multiplication from the
-// kernel. |deg| up to 2^50; beyond it cos(deg x pi/180) by the library.
+// The cosine, and the sine and cosine, of an angle given in degrees, reduced
+// by whole quarter turns of 90 degrees (exactly, as degrees are) before it
+// is turned into radians; up to 315 degrees either way the quarter is found
+// by comparisons alone, which leaves the argument one subtraction and one
+// multiplication from the kernel. |deg| up to 2^50; beyond it the library's
+// functions of deg x pi/180.
 double CosDeg(double deg);
+SinCosPair SinCosDeg(double deg);
 
 // x in [-1, 1]; Asin in [-pi/2, pi/2], Acos in [0, pi].
 double Asin(double x);

@@ -81,7 +81,9 @@ double IntensityFactor(double altitudeRad) { return IntensityFactor(altitudeRad,
   const elem::SinCosPair b = elem::SinCos(DayAngleRad(dayIndex));
   day.declinationDeg = DeclinationDeg(b);
   day.equationOfTimeMin = EquationOfTimeMin(b);
-  const elem::SinCosPair decl = elem::SinCos(day.declinationDeg * kDegToRad);
+  const elem::SinCosPair decl = elem::SinCosDeg(day.declinationDeg);
+  // The latitude in radians first: at the poles the cosine is then the
+  // library's 6e-17, not 0, and the azimuth's quotient what it always was.
   const elem::SinCosPair lat = elem::SinCos(site.latitudeDeg * kDegToRad);
   day.sinDecl = decl.sin;
   day.cosDecl = decl.cos;

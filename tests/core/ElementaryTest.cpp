@@ -126,42 +126,63 @@ TEST_F(Elementary, WithinTwoUlpsOfTheLibraryWhereTheModelUsesThem) {
   }
 }
 
-// The hour angle's cosine takes degrees. Against the library's cos of the
-// angle turned into radians first, the two differ by what that rounding
-// moved the argument (an ulp of it, times the sine); far out, where the
-// library's argument is off by whole degrees, the reduction is checked
-// against the same angle brought into [0, 360) exactly.
-TEST_F(Elementary, CosDegAgreesWithTheLibraryAndReducesExactly) {
+// The hour angle's cosine and the declination's sine and cosine take
+// degrees. Against the library's functions of the angle turned into radians
+// first, they differ by what that rounding moved the argument (an ulp of
+// it, times the derivative); far out, where the library's argument is off by
+// whole degrees, the reduction is checked against the same angle brought
+// into [0, 360) exactly.
+TEST_F(Elementary, DegreeFunctionsAgreeWithTheLibraryAndReduceExactly) {
   constexpr double kDegToRad = 3.14159265358979323846 / 180;
-  double worst = 0, where = 0;
-  for (int i = -300000; i <= 300000; ++i) {
-    const double deg = i * (600.0 / 300000);
-    for (double d : {deg, std::nextafter(deg, -kInf), std::nextafter(deg, kInf)}) {
-      const double rad = d * kDegToRad;
-      const double allowed = std::fabs(std::sin(rad)) * std::fabs(rad) * 0x1p-52 + LibraryError(kCos, rad);
-      const double ours = elem::CosDeg(d), library = std::cos(rad);
-      const double ulps = std::fabs(ours - library) <= allowed ? 0 : UlpDistance(ours, library);
-      if (ulps > worst) {
-        worst = ulps;
-        where = d;
+  struct DegreeFunction {
+    const char* name;
+    double (*ours)(double deg);
+    double (*library)(double rad);
+    double (*derivative)(double rad);
+  } functions[] = {
+      {"CosDeg", elem::CosDeg, LibCos, LibSin},
+      {"SinCosDeg.sin", [](double d) { return elem::SinCosDeg(d).sin; }, LibSin, LibCos},
+      {"SinCosDeg.cos", [](double d) { return elem::SinCosDeg(d).cos; }, LibCos, LibSin},
+  };
+  for (const DegreeFunction& f : functions) {
+    SCOPED_TRACE(f.name);
+    double worst = 0, where = 0;
+    for (int i = -300000; i <= 300000; ++i) {
+      const double deg = i * (600.0 / 300000);
+      for (double d : {deg, std::nextafter(deg, -kInf), std::nextafter(deg, kInf)}) {
+        const double rad = d * kDegToRad;
+        const double allowed =
+            std::fabs(f.derivative(rad)) * std::fabs(rad) * 0x1p-52 + LibraryError(kCos, rad);
+        const double ours = f.ours(d), library = f.library(rad);
+        const double ulps = std::fabs(ours - library) <= allowed ? 0 : UlpDistance(ours, library);
+        if (ulps > worst) {
+          worst = ulps;
+          where = d;
+        }
       }
     }
-  }
-  EXPECT_LE(worst, 2) << "at " << where << " degrees";
-  for (double deg = 600; deg < 1e15; deg = deg * 1.37 + 0.1) {
-    for (double d : {deg, -deg}) {
-      EXPECT_LE(UlpDistance(elem::CosDeg(d), elem::CosDeg(std::fmod(std::fabs(d), 360.0))), 1) << d;
+    EXPECT_LE(worst, 2) << "at " << where << " degrees";
+    for (double deg = 600; deg < 1e15; deg = deg * 1.37 + 0.1) {
+      for (double d : {deg, -deg}) {
+        const double inTurn = std::copysign(std::fmod(std::fabs(d), 360.0), d);
+        EXPECT_LE(UlpDistance(f.ours(d), f.ours(inTurn)), 1) << d;
+      }
     }
+    EXPECT_TRUE(std::isnan(f.ours(kNaN)));
+    EXPECT_TRUE(std::isnan(f.ours(kInf)));
+    EXPECT_TRUE(std::isnan(f.ours(-kInf)));
   }
+  // Whole quarter turns are exact.
   EXPECT_EQ(elem::CosDeg(0), 1.0);
   EXPECT_EQ(elem::CosDeg(90), 0.0);
   EXPECT_EQ(elem::CosDeg(-180), -1.0);
   EXPECT_EQ(elem::CosDeg(270), 0.0);
   EXPECT_EQ(elem::CosDeg(360), 1.0);
+  EXPECT_EQ(elem::SinCosDeg(-90).sin, -1.0);
+  EXPECT_EQ(elem::SinCosDeg(-90).cos, 0.0);
+  EXPECT_EQ(elem::SinCosDeg(180).sin, 0.0);
+  EXPECT_EQ(elem::SinCosDeg(-0.0).sin, 0.0);
   EXPECT_LE(UlpDistance(elem::CosDeg(0x1p50), std::cos(std::fmod(0x1p50, 360.0) * kDegToRad)), 2);
-  EXPECT_TRUE(std::isnan(elem::CosDeg(kNaN)));
-  EXPECT_TRUE(std::isnan(elem::CosDeg(kInf)));
-  EXPECT_TRUE(std::isnan(elem::CosDeg(-kInf)));
 }
 
 TEST_F(Elementary, EndsInfinitiesAndNotANumbers) {

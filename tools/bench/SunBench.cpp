@@ -1,10 +1,13 @@
 // Times the sun model against a floor: a loop that makes only the model's
-// calls of sin, cos, asin, acos and exp on the very arguments the model
-// passes them, and nothing else. What the model costs above the floor is
-// its own arithmetic and branches. Also times the whole frame loop of a
-// year stepped in minutes into a sink that discards the samples.
+// elementary calls (sine and cosine, arc sine and arc cosine, square root,
+// exponential) on the very arguments the model passes them, and nothing
+// else. What the model costs above the floor is its own arithmetic and
+// branches. Also times the whole frame loop of a year stepped in minutes
+// into a sink that discards the samples: it keeps each day's quantities, so
+// it makes fewer calls per sample than the model alone.
 //
 //   build/<dir>/tools/bench/sun_bench [--benchmark_repetitions=5]
+// tools/bench/sun-bench.sh runs it together with the JavaScript library.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "core/Elementary.h"
 #include "sun/DateTime.h"
 #include "sun/SunFrames.h"
 #include "sun/SunModel.h"
@@ -44,14 +48,13 @@ constexpr int32_t kMomentStride = 2053;
 
 double MomentOf(int32_t i) { return (i * kMomentStride % kYearOfMinutes) * static_cast<double>(MinuteStep()); }
 
-// The arguments of the model's transcendental calls at each moment,
-// recorded by retracing its steps. The model takes sine and cosine of four
-// angles (day angle, latitude, declination, altitude), which the compiler
-// pairs into one sincos call each; the floor takes them of one variable
-// the same way, so both make the same calls: 4 sincos, sin 2B, cos of the
-// hour angle, asin, acos, exp.
+// The arguments of the model's elementary calls at each moment, recorded by
+// retracing its steps: the sine and cosine of three angles (day angle and
+// latitude in radians, declination in degrees), the cosine of the hour angle in degrees, the arc
+// sine of the altitude's sine, the square root that gives cos h, the arc
+// cosine of the azimuth's cosine and the exponential of the air mass.
 struct CallArguments {
-  std::vector<double> sinCosArgs, sinArgs, cosArgs, asinArgs, acosArgs, expArgs;
+  std::vector<double> sinCosArgs, sinCosDegArgs, cosDegArgs, asinArgs, sqrtArgs, acosArgs, expArgs;
 };
 
 const CallArguments& Arguments() {
@@ -60,22 +63,21 @@ const CallArguments& Arguments() {
     const sun::SunSite site = BenchSite();
     for (int32_t i = 0; i < kMoments; ++i) {
       const double t = MomentOf(i);
-      const double b = sun::DayAngleRad(sun::DayIndex(t));
-      const double decl = sun::DeclinationDeg(b);
-      const double eot = sun::EquationOfTimeMin(b);
-      const double omega = sun::HourAngleDeg(sun::WrapSolarTimeMin(sun::SolarTimeMin(site, sun::MinutesOfDay(t), eot)));
-      const double latRad = site.latitudeDeg * sun::kDegToRad, declRad = decl * sun::kDegToRad;
-      const double s =
-          sun::SinAltitude(std::sin(latRad), std::cos(latRad), std::sin(declRad), std::cos(declRad), omega);
-      const double h = std::asin(s);
-      double c = (std::sin(latRad) * std::sin(h) - std::sin(declRad)) / (std::cos(h) * std::cos(latRad));
+      const sun::SunDay day = sun::ComputeSunDay(site, sun::DayIndex(t));
+      const double omega =
+          sun::HourAngleDeg(sun::WrapSolarTimeMin(sun::SolarTimeMin(site, sun::MinutesOfDay(t), day.equationOfTimeMin)));
+      const double s = sun::SinAltitude(day.sinLat, day.cosLat, day.sinDecl, day.cosDecl, omega);
+      const double w = (1 - s) * (1 + s);
+      double c = (day.sinLat * s - day.sinDecl) / (std::sqrt(w) * day.cosLat);
       c = !(c >= -1) ? -1 : (c > 1 ? 1 : c);
-      for (double x : {b, latRad, declRad, h}) a.sinCosArgs.push_back(x);
-      a.sinArgs.push_back(2 * b);
-      a.cosArgs.push_back(omega * sun::kDegToRad);
+      a.sinCosArgs.push_back(sun::DayAngleRad(day.dayIndex));
+      a.sinCosArgs.push_back(site.latitudeDeg * sun::kDegToRad);
+      a.sinCosDegArgs.push_back(day.declinationDeg);
+      a.cosDegArgs.push_back(omega);
       a.asinArgs.push_back(s);
+      a.sqrtArgs.push_back(w);
       a.acosArgs.push_back(c);
-      a.expArgs.push_back(h > 0 ? sun::kAirMassExponent / std::sin(h) : 0.0);
+      a.expArgs.push_back(s > 0 ? sun::kAirMassExponent / s : 0.0);
     }
     return a;
   }();
@@ -86,13 +88,12 @@ void BM_Floor(benchmark::State& state) {
   const CallArguments& a = Arguments();
   size_t i = 0;
   for (auto _ : state) {
-    double sum = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      const double x = a.sinCosArgs[i * 4 + k];
-      sum += std::sin(x) + std::cos(x);
-    }
-    sum += std::sin(a.sinArgs[i]) + std::cos(a.cosArgs[i]);
-    sum += std::asin(a.asinArgs[i]) + std::acos(a.acosArgs[i]) + std::exp(a.expArgs[i]);
+    const elem::SinCosPair b = elem::SinCos(a.sinCosArgs[2 * i]);
+    const elem::SinCosPair l = elem::SinCos(a.sinCosArgs[2 * i + 1]);
+    const elem::SinCosPair d = elem::SinCosDeg(a.sinCosDegArgs[i]);
+    double sum = b.sin + b.cos + d.sin + d.cos + l.sin + l.cos;
+    sum += elem::CosDeg(a.cosDegArgs[i]) + elem::Asin(a.asinArgs[i]) + std::sqrt(a.sqrtArgs[i]);
+    sum += elem::Acos(a.acosArgs[i]) + elem::Exp(a.expArgs[i]);
     benchmark::DoNotOptimize(sum);
     if (++i == kMoments) i = 0;
   }
@@ -106,20 +107,18 @@ void BM_Floor(benchmark::State& state) {
 // costs apart from the model's own arithmetic.
 void BM_FloorChained(benchmark::State& state) {
   const sun::SunSite site = BenchSite();
-  const double lat = site.latitudeDeg * sun::kDegToRad;
   int32_t i = 0;
   for (auto _ : state) {
     const double t = MomentOf(i);
-    const double b = (std::trunc(t) + sun::kDayOffsetDays) * sun::kDayAngleRadPerDay;
-    const double sb = std::sin(b), cb = std::cos(b), s2b = std::sin(2 * b);
-    const double decl = sun::kObliquityDeg * sb * sun::kDegToRad;
-    const double sl = std::sin(lat), cl = std::cos(lat), sd = std::sin(decl), cd = std::cos(decl);
-    const double omega = ((t - std::trunc(t)) * 1440 + 9.87 * s2b - 7.53 * cb - 720) * -0.25 * sun::kDegToRad;
-    const double h = std::asin(cl * cd * std::cos(omega) + sl * sd);
-    const double sh = std::sin(h), ch = std::cos(h);
-    double c = (sl * sh - sd) / (ch * cl);
-    c = c < -1 ? -1 : (c > 1 ? 1 : c);
-    const double a = std::acos(c), f = std::exp(sun::kAirMassExponent / sh);
+    const elem::SinCosPair b = elem::SinCos((std::trunc(t) + sun::kDayOffsetDays) * sun::kDayAngleRadPerDay);
+    const elem::SinCosPair d = elem::SinCosDeg(sun::kObliquityDeg * b.sin);
+    const elem::SinCosPair l = elem::SinCos(site.latitudeDeg * sun::kDegToRad);
+    const double omega = ((t - std::trunc(t)) * 1440 + 19.74 * b.sin * b.cos - 7.53 * b.cos - 720) * -0.25;
+    const double s = l.cos * d.cos * elem::CosDeg(omega) + l.sin * d.sin;
+    const double h = elem::Asin(s);
+    const double c = (l.sin * s - d.sin) / (std::sqrt((1 - s) * (1 + s)) * l.cos);
+    const double a = elem::Acos(c < -1 ? -1 : (c > 1 ? 1 : c)), f = elem::Exp(sun::kAirMassExponent / s);
+    benchmark::DoNotOptimize(h);
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(f);
     if (++i == kMoments) i = 0;
@@ -196,7 +195,7 @@ int main(int argc, char** argv) {
                 model->second / chained->second);
   }
   if (loop != ns.end() && model != ns.end()) {
-    std::printf("frame loop %.1f ns per frame: loop / model = %.2f (target at most 1.10)\n", loop->second,
+    std::printf("frame loop %.1f ns per frame: loop / model = %.2f (target at most 0.70)\n", loop->second,
                 loop->second / model->second);
   }
   benchmark::Shutdown();
