@@ -199,12 +199,8 @@ SplitRoot SplitSquareRoot(double w) {
   return {root, upper, root > 0 ? (w - upper * upper) / (root + upper) : 0.0};
 }
 
-}  // namespace
-
-double Sin(double x) {
-  if (std::fabs(x) < kTinyArg) return x;
-  if (!(std::fabs(x) <= kReduceLimit)) return std::sin(x);
-  const QuarterTurns q = ReduceQuarterTurns(x);
+// The sine, the cosine and both of k pi/2 + r, from the kernels of r.
+double SinOfQuarter(const QuarterTurns& q) {
   switch (q.quadrant) {
     case 0: return SinKernel(q.r);
     case 1: return CosKernel(q.r);
@@ -213,9 +209,7 @@ double Sin(double x) {
   }
 }
 
-double Cos(double x) {
-  if (!(std::fabs(x) <= kReduceLimit)) return std::cos(x);
-  const QuarterTurns q = ReduceQuarterTurns(x);
+double CosOfQuarter(const QuarterTurns& q) {
   switch (q.quadrant) {
     case 0: return CosKernel(q.r);
     case 1: return -SinKernel(q.r);
@@ -224,10 +218,7 @@ double Cos(double x) {
   }
 }
 
-SinCosPair SinCos(double x) {
-  if (std::fabs(x) < kTinyArg) return {x, 1.0};
-  if (!(std::fabs(x) <= kReduceLimit)) return {std::sin(x), std::cos(x)};
-  const QuarterTurns q = ReduceQuarterTurns(x);
+SinCosPair SinCosOfQuarter(const QuarterTurns& q) {
   const double s = SinKernel(q.r), c = CosKernel(q.r);
   switch (q.quadrant) {
     case 0: return {s, c};
@@ -248,30 +239,35 @@ QuarterTurns ReduceDegrees(double a) {
   return {(a - q.value * 90) * kDegToRadian, q.low & 3u};
 }
 
+}  // namespace
+
+double Sin(double x) {
+  if (std::fabs(x) < kTinyArg) return x;
+  if (!(std::fabs(x) <= kReduceLimit)) return std::sin(x);
+  return SinOfQuarter(ReduceQuarterTurns(x));
+}
+
+double Cos(double x) {
+  if (!(std::fabs(x) <= kReduceLimit)) return std::cos(x);
+  return CosOfQuarter(ReduceQuarterTurns(x));
+}
+
+SinCosPair SinCos(double x) {
+  if (std::fabs(x) < kTinyArg) return {x, 1.0};
+  if (!(std::fabs(x) <= kReduceLimit)) return {std::sin(x), std::cos(x)};
+  return SinCosOfQuarter(ReduceQuarterTurns(x));
+}
+
 double CosDeg(double deg) {
   const double a = std::fabs(deg);
   if (!(a <= kDegReduceLimit)) return std::cos(deg * kDegToRadian);
-  const QuarterTurns q = ReduceDegrees(a);
-  switch (q.quadrant) {
-    case 0: return CosKernel(q.r);
-    case 1: return -SinKernel(q.r);
-    case 2: return -CosKernel(q.r);
-    default: return SinKernel(q.r);
-  }
+  return CosOfQuarter(ReduceDegrees(a));
 }
 
 SinCosPair SinCosDeg(double deg) {
   const double a = std::fabs(deg);
   if (!(a <= kDegReduceLimit)) return {std::sin(deg * kDegToRadian), std::cos(deg * kDegToRadian)};
-  const QuarterTurns q = ReduceDegrees(a);
-  const double s = SinKernel(q.r), c = CosKernel(q.r);
-  SinCosPair p;
-  switch (q.quadrant) {
-    case 0: p = {s, c}; break;
-    case 1: p = {c, -s}; break;
-    case 2: p = {-s, -c}; break;
-    default: p = {-c, s}; break;
-  }
+  SinCosPair p = SinCosOfQuarter(ReduceDegrees(a));
   if (deg < 0) p.sin = -p.sin;
   return p;
 }
