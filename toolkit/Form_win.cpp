@@ -150,7 +150,6 @@ void TForm::Create(TWindowHandle parentWindow) {
                              ToolkitInstance(), this);
     if (h == nullptr) throw Exception("Cannot create the window of " + Name());
     handle_ = h;
-    KeepKeyboardHook();
     SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(Font())), FALSE);
     // Once more from the real frame: a subclass's CreateParams may change the
     // styles after the outer size was worked out (a tool window's caption).
@@ -610,6 +609,7 @@ intptr_t TForm::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
       break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) RememberFocus();
+      FormActivated(LOWORD(wParam) != WA_INACTIVE, reinterpret_cast<void*>(lParam));
       break;  // activated, the default gives the form the focus, which passes it on
     case WM_SETFOCUS:
       RestoreFocus();

@@ -6,9 +6,11 @@
 //
 // A plug-in's host runs the message loop and never hands the plug-in's
 // windows to the system's dialog manager, so the toolkit looks at each
-// message its thread takes from the queue (a message hook, in place while at
-// least one form has a window) and turns a key meant for moving about into a
-// message to the form, which acts on it when the loop dispatches it. The
+// message its thread takes from the queue and turns a key meant for moving
+// about into a message to the form, which acts on it when the loop
+// dispatches it. The message hook that does so is in place only while one of
+// the toolkit's forms is the active window, the only one keys go to: the
+// host's loop pays for it nothing while the user works elsewhere. The
 // dialog manager itself is not used: it walks controls in the system's
 // stacking order, which is the reverse of ours (later controls of a layout
 // lie above earlier ones).
@@ -24,9 +26,11 @@ bool KeyboardHookInstalled();
 void ReleaseKeyboardHook();
 
 // --- used by the toolkit ---------------------------------------------------
-// The hook is there while a form has a window: put in when one is made,
-// taken out when the last one goes.
+// A form's window became active (the hook goes in) or inactive, `other` the
+// window that becomes active (the hook goes unless that is a form too).
+void FormActivated(bool active, void* other);
 void KeepKeyboardHook();
+// No form has a window any more: the hook goes.
 void DropUnusedKeyboardHook();
 // If `msg` is a key one of our forms acts on, rewrites it in place into
 // kDialogKeyMessage to that form (or a null message, for the character of a

@@ -382,6 +382,14 @@ void KeepKeyboardHook() {
   messageHook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
 }
 
+void FormActivated(bool active, void* other) {
+  if (active) {
+    KeepKeyboardHook();
+  } else if (other == nullptr || FormOfWindow(static_cast<HWND>(other)) == nullptr) {
+    ReleaseKeyboardHook();
+  }
+}
+
 void DropUnusedKeyboardHook() {
   TScreen& screen = Screen();
   for (int i = 0; i < screen.FormCount(); ++i) {

@@ -181,7 +181,7 @@ TEST_F(DuzResources, TheKeyboardHookGoesWithTheUnload) {
   ASSERT_EQ(leftClick(), 0);
   wintest::Pump();
   ASSERT_NE(FindWindowA("KelvaneForm", "Kelvane"), nullptr);
-  EXPECT_EQ(hooksHeld.size(), 1u) << "the keyboard hook, while the window is there";
+  EXPECT_EQ(hooksHeld.size(), 1u) << "the keyboard hook, while the window is active";
   ASSERT_TRUE(FreeLibrary(plugin));
   plugin = nullptr;
   ASSERT_EQ(GetModuleHandleA("Duz.tsx"), nullptr) << "unmapped";

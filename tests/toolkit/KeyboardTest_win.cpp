@@ -290,30 +290,40 @@ TEST_F(Keyboard, TheFocusComesBackWhereItWasWhenTheWindowIsShownAgain) {
   EXPECT_EQ(form->Focused(), "Day");
 }
 
-// The hook that brings the keys to our forms exists exactly while a form has
-// a window, whatever loop runs.
-TEST(KeyboardHook, LivesWhileAFormHasAWindow) {
+// The hook that brings the keys to our forms is there exactly while one of
+// them is the active window, whatever loop runs: the loop pays for it
+// nothing while the user works in another window.
+TEST(KeyboardHook, IsThereWhileAFormIsTheActiveWindow) {
+  wintest::MainView other;
+  Pump();
   EXPECT_FALSE(KeyboardHookInstalled());
   auto* first = new TKeysForm;
   first->Create(nullptr);
+  EXPECT_FALSE(KeyboardHookInstalled()) << "made, not yet shown";
+  first->Show();
+  Pump();
   EXPECT_TRUE(KeyboardHookInstalled());
   auto* second = new TKeysForm;
   second->Create(nullptr);
-  first->Free();
+  second->Show();
+  Pump();
+  EXPECT_TRUE(KeyboardHookInstalled()) << "from one form to another";
+  SetForegroundWindow(other.Handle());
+  Pump();
+  EXPECT_FALSE(KeyboardHookInstalled()) << "another window active";
+  first->Show();
+  Pump();
   EXPECT_TRUE(KeyboardHookInstalled());
-  second->Free();
-  EXPECT_FALSE(KeyboardHookInstalled());
-  // Released on demand (the plug-in's unload) with a form still there, and
-  // back with the next window.
-  auto* third = new TKeysForm;
-  third->Create(nullptr);
+  // Released on demand (the plug-in's unload) with a form still there.
   ReleaseKeyboardHook();
   EXPECT_FALSE(KeyboardHookInstalled());
-  third->Free();
-  auto* fourth = new TKeysForm;
-  fourth->Create(nullptr);
+  SetForegroundWindow(other.Handle());
+  second->Show();
+  Pump();
   EXPECT_TRUE(KeyboardHookInstalled());
-  fourth->Free();
+  first->Free();
+  second->Free();
+  EXPECT_FALSE(KeyboardHookInstalled()) << "the last form gone";
 }
 
 }  // namespace

@@ -12,37 +12,18 @@
 #include <vector>
 
 #include "plugin/tsxTypes.h"
+#include "tools/bench/BenchTiming_win.h"
 
 namespace {
 
 // Kept out of line, as a host function in another DLL is.
 __attribute__((noinline)) void TSX_CDECL EmptyHostFunction() { __asm__ volatile(""); }
 
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 template <typename Call>
 double NanosecondsPerCall(long calls, Call call) {
-  const double start = Seconds();
+  const double start = bench::Seconds();
   for (long i = 0; i < calls; ++i) call();
-  return (Seconds() - start) * 1e9 / static_cast<double>(calls);
-}
-
-struct Spread {
-  double median, low, high;
-};
-
-Spread Of(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values[values.size() / 2], values.front(), values.back()};
+  return (bench::Seconds() - start) * 1e9 / static_cast<double>(calls);
 }
 
 }  // namespace
@@ -65,7 +46,7 @@ int main(int argc, char** argv) {
     direct.push_back(d);
     difference.push_back(g - d);
   }
-  const Spread g = Of(guarded), d = Of(direct), c = Of(difference);
+  const bench::Spread g = bench::SpreadOf(guarded), d = bench::SpreadOf(direct), c = bench::SpreadOf(difference);
   std::printf("%ld calls x %d rounds, ns per call: median (min-max)\n", calls, rounds);
   std::printf("  guarded slot call  %6.2f (%.2f-%.2f)\n", g.median, g.low, g.high);
   std::printf("  plain call         %6.2f (%.2f-%.2f)\n", d.median, d.low, d.high);

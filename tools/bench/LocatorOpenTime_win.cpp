@@ -16,15 +16,9 @@
 #include "settings/IniFile.h"
 #include "settings/MemoryRegistry.h"
 #include "sun/frmMain.h"
+#include "tools/bench/BenchTiming_win.h"
 
 namespace {
-
-double Seconds() {
-  LARGE_INTEGER frequency, now;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 void Pump() {
   MSG msg;
@@ -57,15 +51,15 @@ int main(int argc, char** argv) {
   std::vector<double> open, close;
   int items = 0;
   for (int i = 0; i < repetitions; ++i) {
-    const double start = Seconds();
+    const double start = bench::Seconds();
     TfLocator* picker = new TfLocator(*main);
     picker->Create(nullptr);
     picker->Show();
     Pump();
-    const double shown = Seconds();
+    const double shown = bench::Seconds();
     items = picker->Combo->ItemCount();
     picker->Free();
-    const double freed = Seconds();
+    const double freed = bench::Seconds();
     open.push_back(shown - start);
     close.push_back(freed - shown);
   }
