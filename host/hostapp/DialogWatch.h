@@ -16,11 +16,15 @@ struct SeenDialog {
   std::string text;
   unsigned long threadId;
   std::string kind;   // its icon and buttons: "no icon; OK" (MessageBoxKind_win.h)
+  int pressed = 0;    // the button pressed
 };
 
 // Starts the watcher (once per process); it presses `button` (IDOK = 1,
 // IDYES = 6, IDNO = 7) in every box it finds from then on.
 void StartDialogWatch(int button = 1);
+// A box that asks Yes or No (and has no button of the watch's) is answered
+// with `button` (IDYES, the default, or IDNO).
+void AnswerYesNoWith(int button);
 // The boxes answered since the last call, oldest first.
 std::vector<SeenDialog> TakeSeenDialogs();
 // Waits until at least `count` boxes were answered since the last take, or

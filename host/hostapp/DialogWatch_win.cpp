@@ -12,6 +12,13 @@ namespace {
 std::mutex lock;
 std::vector<SeenDialog> seen;
 int pressButton = IDOK;
+// For a box that asks Yes or No and has no OK.
+int yesNoButton = IDYES;
+
+HWND Shown(HWND box, int id) {
+  HWND button = GetDlgItem(box, id);
+  return button != nullptr && IsWindowVisible(button) ? button : nullptr;
+}
 HANDLE watcher = nullptr;
 
 struct Scan {
@@ -36,8 +43,15 @@ DWORD WINAPI Watch(void*) {
     for (HWND box : scan.boxes) {
       bool known = false;
       for (HWND a : answered) known = known || a == box;
-      HWND button = GetDlgItem(box, pressButton);
-      if (known || button == nullptr || !IsWindowVisible(button)) continue;
+      if (known) continue;
+      int pressed = pressButton;
+      HWND button = Shown(box, pressButton);
+      if (button == nullptr && Shown(box, IDYES) != nullptr && Shown(box, IDNO) != nullptr) {
+        std::lock_guard<std::mutex> guard(lock);
+        pressed = yesNoButton;
+        button = Shown(box, pressed);
+      }
+      if (button == nullptr) continue;
       SeenDialog d;
       char buffer[4096] = {};
       GetWindowTextA(box, buffer, sizeof buffer);
@@ -47,6 +61,7 @@ DWORD WINAPI Watch(void*) {
       d.text = buffer;
       d.threadId = GetWindowThreadProcessId(box, nullptr);
       d.kind = MessageBoxKind(box);
+      d.pressed = pressed;
       {
         std::lock_guard<std::mutex> guard(lock);
         seen.push_back(d);
@@ -65,6 +80,11 @@ void StartDialogWatch(int button) {
   std::lock_guard<std::mutex> guard(lock);
   pressButton = button;
   if (watcher == nullptr) watcher = CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
+}
+
+void AnswerYesNoWith(int button) {
+  std::lock_guard<std::mutex> guard(lock);
+  yesNoButton = button;
 }
 
 std::vector<SeenDialog> TakeSeenDialogs() {

@@ -32,6 +32,25 @@
 //                window (main.bmp) and of the host with it (host.bmp); the
 //                right click, a picture of the about box (about.bmp), which
 //                is then closed with its button
+// --close-main-window  closes the plug-in's main window with its caption's
+//                close button
+// --add-light    adds a light as the scene panel's dialog does ("<r,g,b>
+//                <intensity> <shadow type> [name]"; shadow types none, map,
+//                raytraced or a code) and selects it
+// --select       selects the node of that name (or path, "SUN/SunRay") in
+//                the scene panel, which makes it the host's selection
+// --press        presses the button of the plug-in's main window with that
+//                caption ("Get light properties"); "<caption> beside
+//                <caption>" picks one of several by the control on its row
+//                ("Get properties beside Create light 2")
+// --answer       yes or no: how --auto-ok answers the boxes that ask Yes or
+//                No from then on (default yes)
+// --north        the direction of north in the scene, degrees from +x
+// --frame        moves the timeline to the frame, as its trackbar's keys do
+// --picture      writes a picture of the host's window with the plug-in's
+//                tool windows over it (a BMP) and where its sky is drawn
+// --view-timing  redraws the view that many times with the scene read anew
+//                each time, and prints how long each part took
 // Exit code: 0 when every step ran (a reported plug-in failure is a result,
 // not an error of the host), 2 for bad arguments, 3 when the plug-in or one
 // of its exports cannot be loaded, 4 when a step could not be done (no Go
@@ -40,15 +59,19 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "host/hostapp/ControlApi_win.h"
 #include "host/hostapp/DialogWatch.h"
+#include "host/hostapp/HostView.h"
 #include "host/hostapp/ImportWatch.h"
 #include "host/hostapp/PluginCall.h"
 #include "host/hostapp/Screenshot.h"
@@ -77,7 +100,8 @@ void PrintDialogs() {
     std::string text = d.text;
     for (size_t i; (i = text.find("\r\n")) != std::string::npos;) text.replace(i, 2, "\n");
     for (size_t i = 0; (i = text.find('\n', i)) != std::string::npos; i += 2) text.replace(i, 1, "\n  ");
-    std::printf("message box \"%s\" (%s):\n  %s\n", d.caption.c_str(), d.kind.c_str(), text.c_str());
+    std::printf("message box \"%s\" (%s)%s:\n  %s\n", d.caption.c_str(), d.kind.c_str(),
+                d.pressed == IDYES ? ", answered Yes" : d.pressed == IDNO ? ", answered No" : "", text.c_str());
   }
 }
 
@@ -91,7 +115,6 @@ void PrintFailure(const kvhost::PassedFailure& f) {
 }
 
 Plugin plugin;
-bool interactive = false;
 
 template <typename Fn>
 void Click(const char* what, Fn fn, const Plugin&, bool hasResult);
@@ -103,37 +126,6 @@ void ToolButtonPressed(bool right) {
   } else {
     Click("left click (tool button)", plugin.leftClick, plugin, true);
   }
-}
-
-LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_CLOSE && interactive) {
-    // The plug-in is unloaded before the view goes, as the host does.
-    PostQuitMessage(0);
-    return 0;
-  }
-  if (message == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT r;
-    GetClientRect(window, &r);
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    EndPaint(window, &ps);
-    return 0;
-  }
-  return DefWindowProcA(window, message, w, l);
-}
-
-HWND CreateMainView() {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = ViewProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "KelvaneHostMainView";
-  RegisterClassA(&wc);
-  HWND view = CreateWindowExA(0, wc.lpszClassName, "Kelvane stand-in host", WS_OVERLAPPEDWINDOW, 40, 40,
-                              800, 600, nullptr, nullptr, wc.hInstance, nullptr);
-  ShowWindow(view, SW_SHOWNORMAL);
-  return view;
 }
 
 template <typename T>
@@ -201,25 +193,41 @@ PROCESS_MEMORY_COUNTERS Memory() {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// Presses Go as a user would and waits, as the user does, until the run is
-// over: the plug-in keys every frame inside the button's click.
-bool PressGo(HWND view, HMODULE hostLibrary) {
-  HWND go = kvhost::FindGoButton(view);
+// What the steps work on, once the host has loaded the plug-in.
+struct Session {
+  std::unique_ptr<kvhost::HostView> view;
+  HWND window = nullptr;
+  kvhost::ControlApi api;  // of the host library; its functions null when not loaded
+  HWND toolButton = nullptr;
+  bool loaded = true;
+};
+Session session;
+
+// Clicks a button of the plug-in's window as a user does, and waits, as the
+// user does, until the click is handled (a Go run keys every frame inside
+// it). A host failure inside the click would otherwise end the host.
+bool ClickInPlugin(HWND button, kvhost::PassedFailure* failure) {
+  const bool ok = kvhost::CallPlugin([](void* b) { SendMessageA(static_cast<HWND>(b), BM_CLICK, 0, 0); }, button,
+                                     *failure);
+  // The view shows what the click did before the next step looks.
+  if (session.view) session.view->Refresh();
+  return ok;
+}
+
+bool PressGo() {
+  HWND go = kvhost::FindGoButton(session.window);
   if (go == nullptr) {
     std::printf("go: no main window \"Kelvane\" with its Go button (press the tool button first)\n");
     return false;
   }
-  auto callSeconds = hostLibrary ? Export<decltype(&kvHostCallSeconds)>(hostLibrary, "kvHostCallSeconds") : nullptr;
-  auto callCount = hostLibrary ? Export<decltype(&kvHostCallCount)>(hostLibrary, "kvHostCallCount") : nullptr;
-  const double hostBefore = callSeconds ? callSeconds() : -1;
-  const int callsBefore = callCount ? callCount(nullptr) : 0;
+  const kvhost::ControlApi& api = session.api;
+  const double hostBefore = api.CallSeconds ? api.CallSeconds() : -1;
+  const int callsBefore = api.CallCount ? api.CallCount(nullptr) : 0;
   const PROCESS_MEMORY_COUNTERS before = Memory();
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
-  // A host failure inside the click would otherwise end the host.
   kvhost::PassedFailure failure;
-  const bool ok = kvhost::CallPlugin([](void* button) { SendMessageA(static_cast<HWND>(button), BM_CLICK, 0, 0); },
-                                     go, failure);
+  const bool ok = ClickInPlugin(go, &failure);
   const double seconds = SecondsSince(start);
   const PROCESS_MEMORY_COUNTERS after = Memory();
   PrintDialogs();
@@ -229,34 +237,74 @@ bool PressGo(HWND view, HMODULE hostLibrary) {
   } else {
     PrintFailure(failure);
   }
-  auto find = hostLibrary ? Export<decltype(&kvHostFindNode)>(hostLibrary, "kvHostFindNode") : nullptr;
-  auto info = hostLibrary ? Export<decltype(&kvHostGetNodeInfo)>(hostLibrary, "kvHostGetNodeInfo") : nullptr;
-  auto keyCount = hostLibrary ? Export<decltype(&kvHostKeyCount)>(hostLibrary, "kvHostKeyCount") : nullptr;
   kvNodeInfo rig = {};
-  if (find != nullptr && info != nullptr && info(find("SUN"), &rig) != 0) {
+  if (api.FindNode != nullptr && api.GetNodeInfo != nullptr && api.GetNodeInfo(api.FindNode("SUN"), &rig) != 0) {
     std::printf("  rig SUN: %d keys\n", rig.keyCount);
   } else {
     std::printf("  rig SUN: not in the scene\n");
   }
-  if (keyCount != nullptr) std::printf("  scene: %d keys\n", keyCount());
+  if (api.KeyCount != nullptr) std::printf("  scene: %d keys\n", api.KeyCount());
   std::printf("  working set: %.1f MB before the click, %.1f MB at its peak\n",
               static_cast<double>(before.WorkingSetSize) / kMiB, static_cast<double>(after.PeakWorkingSetSize) / kMiB);
   if (hostBefore >= 0) {
-    std::printf("  host calls: %d, %.3f s inside them\n", callCount ? callCount(nullptr) - callsBefore : 0,
-                callSeconds() - hostBefore);
+    std::printf("  host calls: %d, %.3f s inside them\n", api.CallCount ? api.CallCount(nullptr) - callsBefore : 0,
+                api.CallSeconds() - hostBefore);
   }
   return true;
 }
 
-bool WriteScene(HMODULE hostLibrary, const std::string& path) {
-  auto write = hostLibrary ? Export<decltype(&kvHostWriteSceneJson)>(hostLibrary, "kvHostWriteSceneJson") : nullptr;
-  if (write == nullptr) {
+// "<caption>" or "<caption> beside <caption of a control on its row>".
+bool PressButton(const std::string& text) {
+  const std::string kBeside = " beside ";
+  const size_t at = text.find(kBeside);
+  const std::string caption = text.substr(0, at);
+  const std::string beside = at == std::string::npos ? std::string() : text.substr(at + kBeside.size());
+  std::string why;
+  HWND button = kvhost::FindMainWindowButton(session.window, caption, beside, &why);
+  if (button == nullptr) {
+    std::printf("press \"%s\": %s\n", text.c_str(), why.c_str());
+    return false;
+  }
+  kvhost::PassedFailure failure;
+  const bool ok = ClickInPlugin(button, &failure);
+  PrintDialogs();
+  std::printf("press \"%s\":\n", text.c_str());
+  if (ok) {
+    std::printf("  done\n");
+  } else {
+    PrintFailure(failure);
+  }
+  return true;
+}
+
+// The main window's close button, as a user presses it: the window hides.
+bool CloseMainWindow() {
+  HWND main = kvhost::VisibleMainWindow(session.window);
+  if (main == nullptr) {
+    std::printf("close main window: no main window \"Kelvane\" shown\n");
+    return false;
+  }
+  kvhost::PassedFailure failure;
+  const bool ok = kvhost::CallPlugin(
+      [](void* w) { SendMessageA(static_cast<HWND>(w), WM_SYSCOMMAND, SC_CLOSE, 0); }, main, failure);
+  PrintDialogs();
+  std::printf("close main window:\n");
+  if (ok) {
+    std::printf("  %s\n", IsWindowVisible(main) ? "still shown" : "hidden");
+  } else {
+    PrintFailure(failure);
+  }
+  return true;
+}
+
+bool WriteScene(const std::string& path) {
+  if (session.api.WriteSceneJson == nullptr) {
     std::printf("write scene: the host library has no kvHostWriteSceneJson\n");
     return false;
   }
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
-  if (write(path.c_str()) == 0) {
+  if (session.api.WriteSceneJson(path.c_str()) == 0) {
     std::printf("write scene: %s could not be written\n", path.c_str());
     return false;
   }
@@ -265,6 +313,103 @@ bool WriteScene(HMODULE hostLibrary, const std::string& path) {
   GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file);
   const double bytes = static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow;
   std::printf("write scene: %s (%.1f MB in %.3f s)\n", path.c_str(), bytes / kMiB, seconds);
+  return true;
+}
+
+bool HasSceneControl(const char* step) {
+  if (session.api.GetChangeCounts != nullptr) return true;
+  std::printf("%s: the host library has no control API for the scene\n", step);
+  return false;
+}
+
+bool AddLight(const std::string& text) {
+  kvhost::LightRequest request;
+  std::string error;
+  if (!kvhost::ParseLightRequest(text, &request, &error)) {
+    std::printf("add light: %s\n", error.c_str());
+    return false;
+  }
+  if (!HasSceneControl("add light")) return false;
+  tsxSOBJ* light = static_cast<tsxSOBJ*>(session.view->AddLight(request));
+  kvNodeInfo info = {};
+  if (light == nullptr || session.api.GetNodeInfo(light, &info) == 0) {
+    std::printf("add light: the host library refused it\n");
+    return false;
+  }
+  std::printf("add light: %s, colour %d %d %d, intensity %g, shadows %s (%d), selected\n", info.name,
+              request.color[0], request.color[1], request.color[2], request.intensity,
+              kvhost::ShadowTypeLabel(request.shadowType).c_str(), request.shadowType);
+  return true;
+}
+
+bool SelectNode(const std::string& name) {
+  if (!HasSceneControl("select")) return false;
+  tsxSOBJ* node = session.api.FindNode(name.c_str());
+  if (node == nullptr || !session.view->SelectInPanel(node)) {
+    std::printf("select: no node \"%s\" in the scene\n", name.c_str());
+    return false;
+  }
+  const bool current = session.api.CurrentSelection() == node;
+  std::printf("select: %s%s\n", name.c_str(), current ? "" : " (the host's selection did not follow!)");
+  return current;
+}
+
+bool Answer(const std::string& answer) {
+  if (answer != "yes" && answer != "no") {
+    std::printf("answer: \"%s\" is neither yes nor no\n", answer.c_str());
+    return false;
+  }
+  kvhost::AnswerYesNoWith(answer == "yes" ? IDYES : IDNO);
+  std::printf("answer: %s to the boxes that ask\n", answer.c_str());
+  return true;
+}
+
+bool SetNorth(const std::string& text) {
+  double degrees;
+  if (!kvhost::ParseDecimal(text, &degrees)) {
+    std::printf("north: \"%s\" is not a number of degrees\n", text.c_str());
+    return false;
+  }
+  if (!HasSceneControl("north")) return false;
+  session.view->SetNorth(degrees);
+  std::printf("north: %g degrees from +x towards +y\n", degrees);
+  return true;
+}
+
+bool ScrubTo(const std::string& text) {
+  double frame;
+  if (!kvhost::ParseDecimal(text, &frame)) {
+    std::printf("frame: \"%s\" is not a frame number\n", text.c_str());
+    return false;
+  }
+  if (!HasSceneControl("frame")) return false;
+  session.view->ScrubTo(static_cast<float>(frame));
+  std::printf("frame: %g (active time %g)\n", frame, session.api.ActiveTime());
+  return true;
+}
+
+bool Picture(const std::string& file) {
+  std::vector<HWND> above;
+  if (HWND main = kvhost::VisibleMainWindow(session.window)) above.push_back(main);
+  const kvhost::SkyPlacement p = session.view->PlacementIn(session.window);
+  if (!kvhost::WriteWindowPicture(session.window, above, file)) {
+    std::printf("picture: %s could not be written\n", file.c_str());
+    return false;
+  }
+  std::printf("picture: %s (frame %g, sky centre %.2f %.2f, horizon radius %.2f, %s)\n", file.c_str(), p.frame,
+              p.disc.cx, p.disc.cy, p.disc.horizonRadius, p.hasPath ? "sun path drawn" : "no sun path");
+  return true;
+}
+
+bool TimeView(const std::string& text) {
+  if (!HasSceneControl("view timing")) return false;
+  const int repetitions = std::max(1, std::atoi(text.c_str()));
+  for (int i = 0; i < repetitions; ++i) {
+    const kvhost::RedrawTiming t = session.view->TimeRedraw();
+    std::printf("view timing: %zu keys read in %.1f ms, path of %zu points in %.1f ms, picture %.1f ms, "
+                "frame %.1f ms\n",
+                t.keys, t.read, t.pathPoints, t.path, t.layer, t.frame);
+  }
   return true;
 }
 
@@ -301,14 +446,6 @@ bool IsNumber(const char* text) {
   return std::isdigit(static_cast<unsigned char>(*text)) != 0;
 }
 
-// What the steps work on, once the host has loaded the plug-in.
-struct Session {
-  HWND view = nullptr;
-  HMODULE hostLibrary = nullptr;
-  HWND toolButton = nullptr;
-  bool loaded = true;
-};
-Session session;
 
 // The settings the command line gives before any step runs.
 std::string pluginPath;
@@ -346,17 +483,26 @@ const Option kOptions[] = {
      [](const std::string&) { return Click("deactivate", plugin.deactivate, plugin, false), true; }},
     {"--screenshots", Option::kRequired, "<folder>", false, false,
      [](const std::string& folder) {
-       for (const std::string& file : kvhost::TakeScreenshots(session.view, session.toolButton, folder)) {
+       for (const std::string& file : kvhost::TakeScreenshots(session.window, session.toolButton, folder)) {
          std::printf("screenshot: %s\n", file.c_str());
        }
        return true;
      }},
     {"--go", Option::kNone, nullptr, false, false,
-     [](const std::string&) { return PressGo(session.view, session.hostLibrary); }},
+     [](const std::string&) { return PressGo(); }},
+    {"--close-main-window", Option::kNone, nullptr, false, false, [](const std::string&) { return CloseMainWindow(); }},
+    {"--add-light", Option::kRequired, "\"<r,g,b> <intensity> <shadows> [name]\"", false, true, AddLight},
+    {"--select", Option::kRequired, "<name>", false, true, SelectNode},
+    {"--press", Option::kRequired, "<caption>", false, false, PressButton},
+    {"--answer", Option::kRequired, "yes|no", false, true, Answer},
+    {"--north", Option::kRequired, "<degrees>", false, true, SetNorth},
+    {"--frame", Option::kRequired, "<frame>", false, true, ScrubTo},
+    {"--picture", Option::kRequired, "<file>", false, true, Picture},
+    {"--view-timing", Option::kRequired, "<repetitions>", false, true, TimeView},
     // The scene is the host's, not the plug-in's: it can be written after the
     // plug-in is gone too.
     {"--write-scene", Option::kRequired, "<file>", false, true,
-     [](const std::string& file) { return WriteScene(session.hostLibrary, file); }},
+     [](const std::string& file) { return WriteScene(file); }},
     {"--unload", Option::kNone, nullptr, false, false,
      [](const std::string&) {
        FreeLibrary(plugin.module);
@@ -416,7 +562,8 @@ int main(int argc, char** argv) {
   if (pluginPath.empty()) return Usage();
 
   if (autoOk) kvhost::StartDialogWatch(IDOK);
-  HWND view = session.view = CreateMainView();
+  session.view = kvhost::HostView::Create("Kelvane stand-in host");
+  HWND view = session.window = session.view ? session.view->Window() : nullptr;
   if (view == nullptr) {
     // Without a display nothing can be shown or clicked, and an interactive
     // host would wait for a window that never was.
@@ -429,11 +576,11 @@ int main(int argc, char** argv) {
 
   // The host's own API library, loaded before any plug-in.
   if (!hostDir.empty()) SetDllDirectoryA(hostDir.c_str());
-  HMODULE hostLibrary = session.hostLibrary = LoadLibraryA("tsxapi.dll");
+  HMODULE hostLibrary = LoadLibraryA("tsxapi.dll");
   if (hostLibrary != nullptr) {
-    if (auto setView = Export<decltype(&kvHostSetMainViewHwnd)>(hostLibrary, "kvHostSetMainViewHwnd")) {
-      setView(view);
-    }
+    session.api.Bind(hostLibrary);
+    if (session.api.SetMainViewHwnd != nullptr) session.api.SetMainViewHwnd(view);
+    if (session.api.GetChangeCounts != nullptr) session.view->Attach(&session.api);
     char path[MAX_PATH] = {};
     GetModuleFileNameA(hostLibrary, path, sizeof path);
     std::printf("host library: %s\n", path);
@@ -478,9 +625,12 @@ int main(int argc, char** argv) {
     // Interactive: the host asks the plug-in for its data at load, as the
     // host application does, then the user drives it through its tool button.
     Query(plugin, 0);
-    interactive = true;
+    // The plug-in is unloaded before the view goes, as the host does.
+    session.view->OnClose([] { PostQuitMessage(0); });
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      // Tab, the arrows and the accelerators among the host's own controls.
+      if (IsDialogMessageA(view, &msg)) continue;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
@@ -499,7 +649,7 @@ int main(int argc, char** argv) {
   }
   if (session.loaded) FreeLibrary(plugin.module);
   PrintDialogs();
-  if (view != nullptr) DestroyWindow(view);
+  session.view.reset();
   if (hostLibrary != nullptr) FreeLibrary(hostLibrary);
   return status;
 }

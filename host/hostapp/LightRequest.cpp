@@ -100,6 +100,39 @@ std::string ShadowTypeLabel(int code) {
   return "code " + std::to_string(code);
 }
 
+bool ParseLightRequest(const std::string& text, LightRequest* request, std::string* error) {
+  std::string words[3];
+  size_t at = 0;
+  for (std::string& word : words) {
+    at = text.find_first_not_of(' ', at);
+    if (at == std::string::npos) {
+      *error = "expected \"<r,g,b> <intensity> <shadow type> [name]\", got \"" + text + "\"";
+      return false;
+    }
+    const size_t end = text.find(' ', at);
+    word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end;
+  }
+  LightRequest r;
+  if (!ParseColor(words[0], r.color)) {
+    *error = "colour \"" + words[0] + "\" is not three numbers 0 to 255 apart by commas";
+    return false;
+  }
+  if (!ParseIntensity(words[1], &r.intensity)) {
+    *error = "intensity \"" + words[1] + "\" is not a number of 0 or more";
+    return false;
+  }
+  if (!ParseShadowType(words[2], &r.shadowType)) {
+    *error = "shadow type \"" + words[2] + "\" is none of";
+    for (const ShadowTypeName& s : kShadowTypes) *error += std::string(" ") + s.word;
+    *error += " nor a code 0 to 255";
+    return false;
+  }
+  r.name = Trimmed(text.substr(at));
+  *request = r;
+  return true;
+}
+
 kvLightProps Apply(const LightRequest& request, kvLightProps base) {
   std::memcpy(base.color, request.color, 4);
   base.intensity = request.intensity;

@@ -40,6 +40,11 @@ bool ParseShadowType(const std::string& text, int* code);
 // The label of a shadow type, or "code <n>" for one the host does not offer.
 std::string ShadowTypeLabel(int code);
 
+// The scripted step's text: "<r,g,b> <intensity> <shadow type> [name]",
+// words apart by spaces, the name the rest of the text. False with what is
+// wrong in `error`.
+bool ParseLightRequest(const std::string& text, LightRequest* request, std::string* error);
+
 // `base` (a new light's properties) with what the request sets.
 kvLightProps Apply(const LightRequest& request, kvLightProps base);
 

@@ -39,6 +39,15 @@ void PressToolButton(HWND__* button, bool rightButton);
 // visible tool window captioned "Kelvane" that the main view owns. Null when
 // there is no such window or not exactly one such button.
 HWND__* FindGoButton(HWND__* view);
+// A push button of that main window by its caption as a person reads it
+// (without accelerator marks); `beside` (may be empty) tells buttons of one
+// caption apart by the caption of a control on the same row, e.g. "Get
+// properties" beside "Create light 2". Null with the reason in `why` when no
+// shown button fits or more than one does.
+HWND__* FindMainWindowButton(HWND__* view, const std::string& caption, const std::string& beside, std::string* why);
+
+// The plug-in's tool window that the main view owns and shows, or null.
+HWND__* VisibleMainWindow(HWND__* view);
 
 // From now on, closes every modal window of the plug-in (a visible form
 // window not owned by the main view) with its default button, printing its

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -163,22 +164,45 @@ void WatchModalForms(HWND view) {
   }
 }
 
-struct CaptionlessButtons {
-  HWND found = nullptr;
-  int count = 0;
+// The controls of a window with a caption, seen as a person reads it: the
+// accelerator marks left out.
+std::string Caption(HWND window) {
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof text);
+  std::string caption;
+  for (const char* p = text; *p != 0; ++p) {
+    if (*p == '&' && p[1] != '&') continue;
+    caption += *p;
+    if (*p == '&') ++p;
+  }
+  return caption;
+}
+
+struct ButtonSearch {
+  std::string caption;
+  std::vector<HWND> shown, hidden;  // push buttons with that caption
+  HWND beside = nullptr;            // the control named to tell them apart
+  std::string besideCaption;
 };
 
-BOOL CALLBACK FindCaptionlessButton(HWND child, LPARAM param) {
+BOOL CALLBACK FindButton(HWND child, LPARAM param) {
+  auto* s = reinterpret_cast<ButtonSearch*>(param);
   char cls[32] = {};
   GetClassNameA(child, cls, sizeof cls);
+  const std::string caption = Caption(child);
+  if (!s->besideCaption.empty() && caption == s->besideCaption && s->beside == nullptr) s->beside = child;
   const LONG type = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
   const bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
-  if (lstrcmpiA(cls, "Button") == 0 && push && IsWindowVisible(child) && GetWindowTextLengthA(child) == 0) {
-    auto* s = reinterpret_cast<CaptionlessButtons*>(param);
-    s->found = child;
-    ++s->count;
+  if (lstrcmpiA(cls, "Button") == 0 && push && caption == s->caption) {
+    (IsWindowVisible(child) ? s->shown : s->hidden).push_back(child);
   }
   return TRUE;
+}
+
+int MiddleY(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return (r.top + r.bottom) / 2;
 }
 
 std::string Join(const std::string& folder, const char* name) {
@@ -252,15 +276,48 @@ void PressToolButton(HWND button, bool rightButton) {
   }
 }
 
-HWND FindGoButton(HWND view) {
+HWND FindMainWindowButton(HWND view, const std::string& caption, const std::string& beside, std::string* why) {
   HWND main = VisibleForm(view, true);
-  if (main == nullptr) return nullptr;
-  char caption[64] = {};
-  GetWindowTextA(main, caption, sizeof caption);
-  if (lstrcmpA(caption, "Kelvane") != 0) return nullptr;
-  CaptionlessButtons search;
-  EnumChildWindows(main, FindCaptionlessButton, reinterpret_cast<LPARAM>(&search));
-  return search.count == 1 ? search.found : nullptr;
+  if (main == nullptr || Caption(main) != "Kelvane") {
+    *why = "no main window \"Kelvane\" (press the tool button first)";
+    return nullptr;
+  }
+  ButtonSearch search;
+  search.caption = caption;
+  search.besideCaption = beside;
+  EnumChildWindows(main, FindButton, reinterpret_cast<LPARAM>(&search));
+  const std::string named = caption.empty() ? "no button without a caption" : "no button \"" + caption + "\"";
+  if (search.shown.empty()) {
+    *why = named + (search.hidden.empty() ? "" : " shown (its section is folded)");
+    return nullptr;
+  }
+  if (beside.empty()) {
+    if (search.shown.size() == 1) return search.shown.front();
+    *why = std::to_string(search.shown.size()) + " buttons \"" + caption + "\": say which by the control beside it";
+    return nullptr;
+  }
+  if (search.beside == nullptr) {
+    *why = "no control \"" + beside + "\" to find the button beside";
+    return nullptr;
+  }
+  // The one on the same row: the nearest in height.
+  HWND best = nullptr;
+  int distance = 0;
+  for (HWND b : search.shown) {
+    const int d = std::abs(MiddleY(b) - MiddleY(search.beside));
+    if (best == nullptr || d < distance) {
+      best = b;
+      distance = d;
+    }
+  }
+  return best;
+}
+
+HWND VisibleMainWindow(HWND view) { return VisibleForm(view, true); }
+
+HWND FindGoButton(HWND view) {
+  std::string why;
+  return FindMainWindowButton(view, "", "", &why);
 }
 
 void StartModalFormWatch(HWND view) {

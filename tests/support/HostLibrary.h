@@ -10,40 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "host/hostapp/ControlApi_win.h"
 #include "host/tsxapi/HostControl.h"
 
-// The control functions, without their kvHost prefix.
-#define KV_HOST_CONTROL(X)                                                                   \
-  X(Reset) X(SetMainViewHwnd) X(CallLog) X(ClearLog) X(CallCount) X(FlagCount) X(FailCall) \
-  X(LoadCount) X(UnloadCount) X(AddNode) X(Select) X(FindNode) X(CurrentSelection)          \
-  X(GetNodeInfo) X(GetLightProps) X(SetLightProps) X(GetKey) X(KeyCount) X(ActiveTime)      \
-  X(SceneJson) X(WriteSceneJson) X(CallSeconds) X(FirstChild) X(NextNode) X(SetActiveTime)   \
-  X(North) X(SetNorth) X(GetChangeCounts)
-
-struct HostLibrary {
-  HMODULE module = nullptr;
-#define KV_MEMBER(name) decltype(&kvHost##name) name = nullptr;
-  KV_HOST_CONTROL(KV_MEMBER)
-#undef KV_MEMBER
-
-  // Loads the library at `path` (a variant or the main one); false if it
-  // cannot be loaded or lacks a control function.
-  bool Load(const std::string& path) {
-    module = LoadLibraryA(path.c_str());
-    if (module == nullptr) return false;
-    bool ok = true;
-#define KV_RESOLVE(name)                                                                \
-  name = reinterpret_cast<decltype(&kvHost##name)>(Proc("kvHost" #name));                  \
-  ok = ok && name != nullptr;
-    KV_HOST_CONTROL(KV_RESOLVE)
-#undef KV_RESOLVE
-    return ok;
-  }
-
-  void* Proc(const char* name) const {
-    return reinterpret_cast<void*>(GetProcAddress(module, name));
-  }
-
+// The control functions, without their kvHost prefix (Load, Bind, Proc and
+// the module come with them).
+struct HostLibrary : kvhost::ControlApi {
   // The call log as lines, without their line ends.
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;

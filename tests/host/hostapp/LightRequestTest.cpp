@@ -61,6 +61,30 @@ TEST(LightRequest, ShadowTypesByTheirWordOrCode) {
   EXPECT_EQ(kvhost::ShadowTypeLabel(7), "code 7");
 }
 
+TEST(LightRequest, TheScriptedStepsTextNamesWhatIsWrong) {
+  kvhost::LightRequest r;
+  std::string error;
+  ASSERT_TRUE(kvhost::ParseLightRequest("255,0,0 150 map", &r, &error)) << error;
+  EXPECT_EQ(r.color[0], 255);
+  EXPECT_EQ(r.intensity, 150);
+  EXPECT_EQ(r.shadowType, KVHOST_SHADOWS_MAP);
+  EXPECT_EQ(r.name, "") << "without a name the host names it";
+  ASSERT_TRUE(kvhost::ParseLightRequest("  1,2,3   0,5  2  Red lamp ", &r, &error)) << error;
+  EXPECT_EQ(r.intensity, 0.5f);
+  EXPECT_EQ(r.name, "Red lamp");
+  const struct {
+    const char* text;
+    const char* error;
+  } bad[] = {{"255,0,0 150", "expected"},
+             {"red 150 map", "colour \"red\""},
+             {"255,0,0 -1 map", "intensity \"-1\""},
+             {"255,0,0 1 soft", "shadow type \"soft\" is none of none map raytraced"}};
+  for (const auto& c : bad) {
+    EXPECT_FALSE(kvhost::ParseLightRequest(c.text, &r, &error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
+  }
+}
+
 TEST(LightRequest, ARequestSetsColourIntensityAndShadowsAndKeepsTheRest) {
   kvhost::LightRequest r;
   r.color[0] = 255;

@@ -1,0 +1,270 @@
+#include "host/hostapp/HostView.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "host/hostapp/ControlApi_win.h"
+#include "host/hostapp/HostViewParts_win.h"
+
+namespace kvhost {
+namespace {
+
+constexpr const char kClass[] = "KelvaneHostMainView";
+// The band at the top holds the plug-in's tool button (at 4, 4).
+constexpr int kBandHeight = 48;
+constexpr int kTimelineHeight = 38;
+constexpr int kPanelWidth = 250;
+constexpr int kWidth = 1100, kHeight = 760;
+constexpr UINT_PTR kPollTimer = 7;
+constexpr UINT kPollMs = 100;
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+struct HostView::State {
+  HWND window = nullptr;
+  const ControlApi* api = nullptr;
+  SkyView sky;
+  Timeline timeline;
+  ScenePanel panel;
+  KeyedScene scene;
+  bool seenAny = false;
+  kvChangeCounts seen = {};
+  std::string status;
+  std::function<void()> closing;
+
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l);
+  void Layout();
+  void ReadScene();
+  void Refresh();
+  void Moved(float frame);
+  void Selected(tsxSOBJ* node);
+  void AddLightAsked();
+  void* AddLight(const LightRequest& request);
+};
+
+LRESULT CALLBACK HostView::State::Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrA(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(l)->lpCreateParams));
+  }
+  auto* s = reinterpret_cast<State*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (s == nullptr) return DefWindowProcA(window, message, w, l);
+  switch (message) {
+    case WM_SIZE:
+      s->Layout();
+      return 0;
+    case WM_TIMER:
+      if (w == kPollTimer) s->Refresh();
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      RECT band;
+      GetClientRect(window, &band);
+      band.bottom = kBandHeight;
+      FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
+      SetBkMode(dc, TRANSPARENT);
+      SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      TextOutA(dc, 56, 17, s->status.c_str(), static_cast<int>(s->status.size()));
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_CLOSE:
+      if (s->closing) {
+        s->closing();
+        return 0;
+      }
+      return DefWindowProcA(window, message, w, l);
+    case WM_DESTROY:
+      KillTimer(window, kPollTimer);
+      return DefWindowProcA(window, message, w, l);
+    default:
+      return DefWindowProcA(window, message, w, l);
+  }
+}
+
+void HostView::State::Layout() {
+  RECT r;
+  GetClientRect(window, &r);
+  const int middle = std::max(40, static_cast<int>(r.bottom) - kBandHeight - kTimelineHeight);
+  const int skyWidth = std::max(40, static_cast<int>(r.right) - kPanelWidth);
+  MoveWindow(sky.Window(), 0, kBandHeight, skyWidth, middle, TRUE);
+  MoveWindow(panel.Window(), skyWidth, kBandHeight, r.right - skyWidth, middle, TRUE);
+  MoveWindow(timeline.Window(), 0, kBandHeight + middle, r.right, kTimelineHeight, TRUE);
+}
+
+void HostView::State::ReadScene() {
+  LibrarySource source(*api);
+  scene = ReadKeyedScene(source);
+  const std::vector<TreeEntry> tree = ReadTree(source);
+  panel.SetTree(tree);
+  panel.ShowNorth(scene.northDeg);
+  sky.SetScene(&scene);
+  timeline.SetRange(scene.FirstFrame(), scene.LastFrame(), scene.HasPath());
+  long keys = 0;
+  for (const TreeEntry& e : tree) keys += e.keyCount;
+  char text[128];
+  std::snprintf(text, sizeof text, "Scene: %zu node%s, %ld key%s", tree.size(), tree.size() == 1 ? "" : "s", keys,
+                keys == 1 ? "" : "s");
+  status = text;
+  RECT band = {0, 0, 4000, kBandHeight};
+  InvalidateRect(window, &band, FALSE);
+}
+
+void HostView::State::Refresh() {
+  if (api == nullptr) return;
+  kvChangeCounts now;
+  api->GetChangeCounts(&now);
+  const bool sceneMoved = !seenAny || now.scene != seen.scene;
+  if (sceneMoved) ReadScene();
+  if (sceneMoved || now.selection != seen.selection) panel.ShowSelection(api->CurrentSelection());
+  if (sceneMoved || now.time != seen.time) {
+    const float frame = api->ActiveTime();
+    timeline.ShowFrame(frame);
+    sky.SetFrame(frame);
+  }
+  seen = now;
+  seenAny = true;
+}
+
+void HostView::State::Moved(float frame) {
+  if (api == nullptr) return;
+  api->SetActiveTime(frame);
+  Refresh();
+  // While the trackbar is dragged the view follows at once.
+  UpdateWindow(sky.Window());
+}
+
+void HostView::State::Selected(tsxSOBJ* node) {
+  if (api == nullptr) return;
+  api->Select(node, 0);
+  Refresh();
+}
+
+void* HostView::State::AddLight(const LightRequest& request) {
+  if (api == nullptr) return nullptr;
+  tsxSOBJ* light = api->AddNode(nullptr, request.name.empty() ? nullptr : request.name.c_str(), KVHOST_TYPE_NEW_LIGHT);
+  kvLightProps props;
+  if (light == nullptr || api->GetLightProps(light, &props) == 0) return nullptr;
+  props = Apply(request, props);
+  api->SetLightProps(light, &props);
+  // As the host's own command: the new light is what is selected then.
+  api->Select(light, 0);
+  Refresh();
+  return light;
+}
+
+void HostView::State::AddLightAsked() {
+  LightRequest request;
+  if (AskForLight(window, &request)) AddLight(request);
+}
+
+std::unique_ptr<HostView> HostView::Create(const char* title) {
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
+  std::unique_ptr<HostView> view(new HostView());
+  State* s = view->s_.get();
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = State::Proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = kClass;
+  RegisterClassA(&wc);
+  s->window = CreateWindowExA(WS_EX_CONTROLPARENT, kClass, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40,
+                              kWidth, kHeight, nullptr, nullptr, wc.hInstance, s);
+  if (s->window == nullptr) return nullptr;
+  s->sky.Create(s->window, kSkyViewId);
+  s->panel.Create(s->window, ScenePanel::Handlers{[s](tsxSOBJ* node) { s->Selected(node); },
+                                                  [s] { s->AddLightAsked(); },
+                                                  [s](double north) {
+                                                    if (s->api != nullptr) s->api->SetNorth(north);
+                                                    s->Refresh();
+                                                  }});
+  s->timeline.Create(s->window, [s](float frame) { s->Moved(frame); });
+  s->Layout();
+  s->status = "No host library";
+  ShowWindow(s->window, SW_SHOWNORMAL);
+  SetTimer(s->window, kPollTimer, kPollMs, nullptr);
+  return view;
+}
+
+HostView::HostView() : s_(new State()) {}
+
+HostView::~HostView() {
+  if (s_->window != nullptr && IsWindow(s_->window)) DestroyWindow(s_->window);
+}
+
+HWND HostView::Window() const { return s_->window; }
+
+void HostView::Attach(const ControlApi* api) {
+  s_->api = api;
+  s_->seenAny = false;
+  Refresh();
+}
+
+void HostView::Refresh() { s_->Refresh(); }
+
+void HostView::OnClose(std::function<void()> closing) { s_->closing = std::move(closing); }
+
+void HostView::ScrubTo(float frame) {
+  s_->timeline.MoveTo(frame);
+  UpdateWindow(s_->window);
+}
+
+bool HostView::SelectInPanel(void* node) {
+  Refresh();
+  HTREEITEM item = s_->panel.ItemOf(static_cast<tsxSOBJ*>(node));
+  if (item == nullptr) return false;
+  TreeView_SelectItem(s_->panel.Tree(), item);
+  return true;
+}
+
+void* HostView::AddLight(const LightRequest& request) { return s_->AddLight(request); }
+
+void HostView::SetNorth(double degrees) {
+  if (s_->api != nullptr) s_->api->SetNorth(degrees);
+  Refresh();
+}
+
+SkyPlacement HostView::PlacementIn(HWND pictured) {
+  Refresh();
+  RedrawWindow(s_->window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SkyPlacement p;
+  p.disc = s_->sky.Disc();
+  RECT frame;
+  GetWindowRect(pictured, &frame);
+  POINT origin = {0, 0};
+  ClientToScreen(s_->sky.Window(), &origin);
+  p.disc.cx += origin.x - frame.left;
+  p.disc.cy += origin.y - frame.top;
+  p.frame = s_->sky.Frame();
+  p.hasPath = s_->scene.HasPath();
+  return p;
+}
+
+RedrawTiming HostView::TimeRedraw() {
+  RedrawTiming t;
+  if (s_->api == nullptr) return t;
+  const Clock::time_point start = Clock::now();
+  LibrarySource source(*s_->api);
+  s_->scene = ReadKeyedScene(source);
+  t.read = MsSince(start);
+  t.keys = s_->scene.path.size();
+  for (const SceneLight& l : s_->scene.lights) t.keys += l.intensity.size();
+  s_->sky.SetScene(&s_->scene);
+  s_->sky.DrawNow(&t);
+  return t;
+}
+
+}  // namespace kvhost

@@ -1,0 +1,220 @@
+// The host program's scripted steps for what a person does in its view:
+// lights added with colour, intensity and shadows, selected by name, taken
+// into the plug-in's templates with its property buttons, Go, and the view
+// drawn after the run and scrubbed to a middle frame; the pictures show the
+// sun where the rig's key puts it, by the view's own projection.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "host/hostapp/HostView.h"
+#include "host/hostapp/SkyGeometry.h"
+#include "tests/host/hostapp/HostViewFixture_win.h"
+#include "tests/host/tsxapi/MiniJson.h"
+#include "tests/support/WinTestSupport_win.h"
+
+namespace {
+
+using hostview::Picture;
+using hostview::Record;
+
+// Runs the host program with these arguments; its output, its exit code.
+struct HostRun {
+  std::string output;
+  DWORD exitCode = 99;
+};
+
+HostRun RunHost(const std::string& arguments, const ScratchFolder& folder) {
+  const std::string outPath = folder.File("host.txt");
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                           nullptr);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = nul;
+  si.hStdOutput = si.hStdError = out;
+  PROCESS_INFORMATION pi = {};
+  std::string command = "\"" + wintest::WindowsPath(KELVANE_HOST_PATH) + "\" --plugin \"" +
+                        wintest::WindowsPath(KELVANE_DUZ_PATH) + "\" --tsxapi \"" +
+                        wintest::WindowsPath(KELVANE_TSXAPI_DIR) + "\" " + arguments;
+  HostRun run;
+  const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(out);
+  CloseHandle(nul);
+  if (!started) return run;
+  if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 98);
+  GetExitCodeProcess(pi.hProcess, &run.exitCode);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  run.output = GetFile(outPath);
+  for (size_t i; (i = run.output.find('\r')) != std::string::npos;) run.output.erase(i, 1);
+  return run;
+}
+
+const JsonValue* NodeNamed(const JsonValue& nodes, const std::string& name) {
+  for (const JsonValue& n : nodes.items) {
+    if (n["name"].text == name) return &n;
+    if (n.Has("children")) {
+      if (const JsonValue* found = NodeNamed(n["children"], name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// Where the view drew the sky, as the host printed it with the picture.
+struct Placement {
+  std::string file;
+  float frame = 0;
+  kvhost::SkyDisc disc;
+};
+
+std::vector<Placement> Placements(const std::string& output) {
+  std::vector<Placement> found;
+  const std::regex line(R"(picture: (\S+) \(frame ([-0-9.]+), sky centre ([-0-9.]+) ([-0-9.]+), horizon radius ([0-9.]+), sun path drawn\))");
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
+    Placement p;
+    p.file = (*it)[1];
+    p.frame = std::stof((*it)[2]);
+    p.disc.cx = std::stod((*it)[3]);
+    p.disc.cy = std::stod((*it)[4]);
+    p.disc.horizonRadius = std::stod((*it)[5]);
+    found.push_back(p);
+  }
+  return found;
+}
+
+// The rig's rotation key at the frame: where its light travels.
+kvhost::Vec3 KeyDirection(const JsonValue& rig, float frame) {
+  for (const JsonValue& k : rig["keys"].items) {
+    if (k["code"].number == 2 && k["frame"].number == frame) {
+      return kvhost::Vec3{k["direction"][0].number, k["direction"][1].number, k["direction"][2].number};
+    }
+  }
+  ADD_FAILURE() << "the rig has no rotation key at frame " << frame;
+  return kvhost::Vec3{0, 0, -1};
+}
+
+bool IsSun(const Picture& p, int x, int y) {
+  return p.At(x, y) == std::vector<int>{kvhost::kSunMarkerRgb[0], kvhost::kSunMarkerRgb[1], kvhost::kSunMarkerRgb[2]};
+}
+
+TEST(HostViewScripted, LightsAddedSelectedAndTakenMakeTheRigAndTheViewShowsTheSunWhereItsKeyIs) {
+  ScratchFolder folder("kelvane-hostview-");
+  const std::string dir = wintest::WindowsPath(folder.Path().string()) + "\\";
+  hostview::PutSummerDay(dir);
+  const std::string scene = dir + "scene.json", before = dir + "after-run.bmp", middle = dir + "middle.bmp";
+  const HostRun run = RunHost(
+      "--auto-ok --query --tool-click "
+      "--add-light \"255,0,0 150 map\" --select Light1 --answer yes --press \"Get light properties\" "
+      "--add-light \"0,255,0 75,5 raytraced Green lamp\" --answer no "
+      "--press \"Get properties beside Create light 2\" "
+      "--add-light \"0,0,255 40 none\" --select Light2 --press \"Get properties beside Create reflection light\" "
+      "--go --close-main-window --write-scene \"" + scene + "\" "
+      "--picture \"" + before + "\" --frame 33 --picture \"" + middle + "\" --unload",
+      folder);
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  const std::string& out = run.output;
+  EXPECT_NE(out.find("add light: Light1, colour 255 0 0, intensity 150, shadows Shadow map (1), selected"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("add light: Green lamp, colour 0 255 0, intensity 75.5, shadows Raytraced (2), selected"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("select: Light2\n"), std::string::npos) << out;
+  // The plug-in asks about the shadows of the two lights that have them.
+  EXPECT_NE(out.find("(information; Yes No), answered Yes:\n  Shadows?"), std::string::npos) << out;
+  EXPECT_NE(out.find("answered No:\n  Shadows?"), std::string::npos) << out;
+  EXPECT_EQ(out.find("First select light."), std::string::npos) << out;
+
+  // Lights.dat as the template rules say: each button filled its record from
+  // the selected light (the plug-in keeps its own current intensity and
+  // reserved bytes), the "No" stored no shadows.
+  const std::vector<Record> records = hostview::ReadTemplates(folder.File("Lights.dat"));
+  ASSERT_EQ(records.size(), 3u);
+  const struct {
+    unsigned char r, g, b;
+    float intensity;
+    int shadowType;
+  } expected[] = {{255, 0, 0, 150, 1}, {0, 255, 0, 75.5f, 0}, {0, 0, 255, 40, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const Record& r = records[static_cast<size_t>(i)];
+    EXPECT_EQ(std::vector<int>(r.color, r.color + 4),
+              (std::vector<int>{expected[i].r, expected[i].g, expected[i].b, 0})) << "record " << i;
+    EXPECT_EQ(r.intensity, expected[i].intensity) << "record " << i;
+    EXPECT_EQ(r.shadowType, expected[i].shadowType) << "record " << i;
+    // What a new light of the host has, taken as it is.
+    EXPECT_EQ(r.falloff, 0) << "record " << i;
+    EXPECT_EQ(r.mapSize, 2) << "record " << i;
+    EXPECT_EQ(r.mapSharpness, 2) << "record " << i;
+    EXPECT_EQ(r.currentIntensity, 0) << "record " << i;
+  }
+
+  // The next Go's lights have those properties.
+  const JsonValue json = JsonReader::Parse(GetFile(scene));
+  const char* const lights[] = {"SunRay", "SunShade", "SunReflect"};
+  for (int i = 0; i < 3; ++i) {
+    const JsonValue* light = NodeNamed(json["nodes"], lights[i]);
+    ASSERT_NE(light, nullptr) << lights[i];
+    const JsonValue& p = (*light)["light"];
+    EXPECT_EQ(p["color"][0].number, expected[i].r) << lights[i];
+    EXPECT_EQ(p["color"][1].number, expected[i].g) << lights[i];
+    EXPECT_EQ(p["color"][2].number, expected[i].b) << lights[i];
+    EXPECT_EQ(p["intensity"].number, expected[i].intensity) << lights[i];
+    EXPECT_EQ(p["shadowType"].number, expected[i].shadowType) << lights[i];
+  }
+  EXPECT_EQ(NodeNamed(json["nodes"], "Light1"), nullptr) << "Go cleared the lights added";
+
+  // The sun's marker in each picture where the key of its frame puts it,
+  // and not where the other picture's is.
+  const JsonValue* rig = NodeNamed(json["nodes"], "SUN");
+  ASSERT_NE(rig, nullptr);
+  const std::vector<Placement> placements = Placements(out);
+  ASSERT_EQ(placements.size(), 2u) << out;
+  EXPECT_EQ(placements[0].frame, hostview::kFrames - 1)
+      << "without intensities keyed, the run leaves the active frame at its last";
+  EXPECT_EQ(placements[1].frame, 33);
+  Picture pictures[2];
+  kvhost::PointF suns[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(pictures[i].Load(i == 0 ? before : middle)) << placements[i].file;
+    suns[i] = kvhost::ProjectSource(placements[i].disc, KeyDirection(*rig, placements[i].frame));
+  }
+  ASSERT_GT(std::hypot(suns[0].x - suns[1].x, suns[0].y - suns[1].y), 30) << "21:30 and 13:15 lie far apart";
+  for (int i = 0; i < 2; ++i) {
+    const int x = static_cast<int>(std::lround(suns[i].x)), y = static_cast<int>(std::lround(suns[i].y));
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        EXPECT_TRUE(IsSun(pictures[i], x + dx, y + dy)) << "picture " << i << " at " << x + dx << ", " << y + dy;
+        EXPECT_FALSE(IsSun(pictures[1 - i], x + dx, y + dy)) << "picture " << 1 - i << " at " << x + dx << ", " << y + dy;
+      }
+    }
+  }
+  RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel");
+}
+
+TEST(HostViewScripted, StepsThatCannotBeDoneSaySoAndTheRestStillRun) {
+  ScratchFolder folder("kelvane-hostview-");
+  hostview::PutSummerDay(wintest::WindowsPath(folder.Path().string()) + "\\");
+  const HostRun run = RunHost(
+      "--auto-ok --query --press \"Get light properties\" --tool-click --select Nothing "
+      "--add-light \"255,0 1 map\" --press \"Get properties\" --press \"Get properties beside Nothing\" "
+      "--select SUN --unload",
+      folder);
+  EXPECT_EQ(run.exitCode, 4u) << run.output;
+  const std::string& out = run.output;
+  for (const char* said : {"press \"Get light properties\": no main window \"Kelvane\" (press the tool button first)",
+                           "select: no node \"Nothing\" in the scene",
+                           "add light: colour \"255,0\" is not three numbers 0 to 255 apart by commas",
+                           "press \"Get properties\": 2 buttons \"Get properties\": say which by the control beside it",
+                           "press \"Get properties beside Nothing\": no control \"Nothing\"",
+                           "select: no node \"SUN\" in the scene", "unload: done"}) {
+    EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
+  }
+  RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel");
+}
+
+}  // namespace
