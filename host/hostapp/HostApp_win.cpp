@@ -50,7 +50,8 @@
 // --picture      writes a picture of the host's window with the plug-in's
 //                tool windows over it (a BMP) and where its sky is drawn
 // --view-timing  redraws the view that many times with the scene read anew
-//                each time, and prints how long each part took
+//                each time, and prints how long each part took; then moves
+//                the timeline 50 times and prints how long a move took
 // Exit code: 0 when every step ran (a reported plug-in failure is a result,
 // not an error of the host), 2 for bad arguments, 3 when the plug-in or one
 // of its exports cannot be loaded, 4 when a step could not be done (no Go
@@ -410,6 +411,9 @@ bool TimeView(const std::string& text) {
                 "frame %.1f ms\n",
                 t.keys, t.read, t.pathPoints, t.path, t.layer, t.frame);
   }
+  const std::pair<double, double> scrub = session.view->TimeScrub(50);
+  std::printf("view timing: timeline moved 50 times, %.2f ms a move, %.2f ms at most\n", scrub.first,
+              scrub.second);
   return true;
 }
 

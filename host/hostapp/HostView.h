@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/hostapp/LightRequest.h"
 #include "host/hostapp/SkyGeometry.h"
@@ -94,6 +95,9 @@ class HostView {
   SkyPlacement PlacementIn(HWND__* pictured);
   // Reads the scene anew and redraws everything, timed.
   RedrawTiming TimeRedraw();
+  // Moves the timeline `moves` times across the keyed frames, each shown
+  // before the next; the mean and the longest time of one move, ms.
+  std::pair<double, double> TimeScrub(int moves);
 
  private:
   HostView();

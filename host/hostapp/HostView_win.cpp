@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "host/hostapp/ControlApi_win.h"
@@ -265,6 +266,26 @@ RedrawTiming HostView::TimeRedraw() {
   s_->sky.SetScene(&s_->scene);
   s_->sky.DrawNow(&t);
   return t;
+}
+
+}  // namespace kvhost
+
+namespace kvhost {
+
+std::pair<double, double> HostView::TimeScrub(int moves) {
+  Refresh();
+  const KeyedScene& scene = s_->scene;
+  double total = 0, longest = 0;
+  for (int i = 0; i < moves; ++i) {
+    const float frame = std::round(scene.FirstFrame() + (scene.LastFrame() - scene.FirstFrame()) * (i + 1) / moves);
+    const Clock::time_point start = Clock::now();
+    s_->timeline.MoveTo(frame);
+    GdiFlush();
+    const double ms = MsSince(start);
+    total += ms;
+    longest = std::max(longest, ms);
+  }
+  return {moves > 0 ? total / moves : 0, longest};
 }
 
 }  // namespace kvhost

@@ -275,7 +275,9 @@ void SkyView::MakeLayer(RedrawTiming* timing) {
       Selected pen(dc, CreatePen(PS_SOLID, 1, kPathNight));
       SelectObject(dc, GetStockObject(WHITE_BRUSH));
       Circle(dc, p, 3);
-      Text(dc, Round(p.x) + 5, Round(p.y) + 2, Format(last ? "end %g" : "start %g", k.frame), kText);
+      // Left of the point: the lights' labels go to its right.
+      Text(dc, Round(p.x) - 5, Round(p.y) + 2, Format(last ? "end %g" : "start %g", k.frame), kText,
+           TA_RIGHT | TA_TOP);
     }
   }
 
@@ -337,7 +339,14 @@ void SkyView::DrawFrame(HDC dc) const {
   std::vector<std::pair<POINT, std::string>> labels;
   for (const SceneLight& light : scene_->lights) {
     const Vec3 travel = LightDirectionAt(*scene_, light, frame_);
-    const PointF from = ProjectSource(disc_, travel);
+    PointF from = ProjectSource(disc_, travel);
+    // A light from deeper below the horizon than the view reaches is shown
+    // at its edge, in its direction.
+    const double reach = disc_.horizonRadius * (1 + kDepthBelowDeg / 90);
+    const double distance = std::hypot(from.x - centre.x, from.y - centre.y);
+    if (distance > reach) {
+      from = PointF{centre.x + (from.x - centre.x) * reach / distance, centre.y + (from.y - centre.y) * reach / distance};
+    }
     const bool below = -travel.z < 0;
     const PointF head{centre.x + (from.x - centre.x) * 0.2, centre.y + (from.y - centre.y) * 0.2};
     {

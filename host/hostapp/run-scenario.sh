@@ -56,11 +56,18 @@ while IFS= read -r line; do
   esac
 done <"$plan"
 rm -f "$out/host.txt" "$out/query.txt" "$out/scene.json" "$out/sunpath.csv" "$out/run.txt"
+# The host's scene gets the scenario's north, so that its view, and what is
+# made from the scene, show the compass the plug-in turned the rig by.
+north=0
+for a in "${reportArgs[@]}"; do
+  case $a in north=*) north=${a#north=} ;; esac
+done
 
 # --- the run ----------------------------------------------------------------
 status=0
 winrun "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" --tsxapi "$build/host/tsxapi" \
-  --auto-ok --query --tool-click --go --unload --write-scene "Z:$out/scene.json" >"$out/host.txt" || status=$?
+  --auto-ok --query --north "$north" --tool-click --go --unload --write-scene "Z:$out/scene.json" \
+  >"$out/host.txt" || status=$?
 # The data query's part: what the host printed up to the query's last line.
 sed '/^  api level:/q' "$out/host.txt" >"$out/query.txt"
 if [ $status -ne 0 ]; then
