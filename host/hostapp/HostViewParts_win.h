@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,28 @@
 #include "host/tsxapi/KeyedScene.h"
 
 namespace kvhost {
+
+// A window of one of the view's parts, of a class of this program
+// registered on first use (`faceColoured`: the dialog face as background,
+// else none), whose procedure finds `self` again with SelfOf.
+HWND CreatePartWindow(const char* className, WNDPROC proc, bool faceColoured, DWORD exStyle, DWORD style, HWND parent,
+                      int id, void* self);
+// The object a part's window was made for, from its creation message on.
+template <class T>
+T* SelfOf(HWND window, UINT message, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrA(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(l)->lpCreateParams));
+  }
+  return reinterpret_cast<T*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+using Clock = std::chrono::steady_clock;
+inline double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A visible control in a part, in the dialogs' font.
+HWND AddControl(HWND parent, DWORD exStyle, const char* cls, const char* text, DWORD style, int id);
 
 // Draws the scene. The ground, the compass, the path and the charts are kept
 // in a picture of their own, made again only when the scene or the size

@@ -24,12 +24,28 @@ constexpr int kWidth = 1100, kHeight = 760;
 constexpr UINT_PTR kPollTimer = 7;
 constexpr UINT kPollMs = 100;
 
-using Clock = std::chrono::steady_clock;
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 }  // namespace
+
+HWND CreatePartWindow(const char* className, WNDPROC proc, bool faceColoured, DWORD exStyle, DWORD style, HWND parent,
+                      int id, void* self) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = faceColoured ? reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1) : nullptr;
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);  // fails harmlessly when the class is there already
+  return CreateWindowExA(exStyle, className, "", style, 0, 0, 10, 10, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance, self);
+}
+
+HWND AddControl(HWND parent, DWORD exStyle, const char* cls, const char* text, DWORD style, int id) {
+  HWND h = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  return h;
+}
 
 struct HostView::State {
   HWND window = nullptr;
@@ -54,11 +70,7 @@ struct HostView::State {
 };
 
 LRESULT CALLBACK HostView::State::Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrA(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(l)->lpCreateParams));
-  }
-  auto* s = reinterpret_cast<State*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  State* s = SelfOf<State>(window, message, l);
   if (s == nullptr) return DefWindowProcA(window, message, w, l);
   switch (message) {
     case WM_SIZE:
@@ -176,15 +188,11 @@ std::unique_ptr<HostView> HostView::Create(const char* title) {
   InitCommonControlsEx(&icc);
   std::unique_ptr<HostView> view(new HostView());
   State* s = view->s_.get();
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = State::Proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClass;
-  RegisterClassA(&wc);
-  s->window = CreateWindowExA(WS_EX_CONTROLPARENT, kClass, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40,
-                              kWidth, kHeight, nullptr, nullptr, wc.hInstance, s);
+  s->window = CreatePartWindow(kClass, State::Proc, false, WS_EX_CONTROLPARENT, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               nullptr, 0, s);
   if (s->window == nullptr) return nullptr;
+  SetWindowTextA(s->window, title);
+  SetWindowPos(s->window, nullptr, 40, 40, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   s->sky.Create(s->window, kSkyViewId);
   s->panel.Create(s->window, ScenePanel::Handlers{[s](tsxSOBJ* node) { s->Selected(node); },
                                                   [s] { s->AddLightAsked(); },

@@ -17,36 +17,19 @@ constexpr int kMargin = 6, kRow = 23;
 
 HWND ScenePanel::Create(HWND parent, Handlers handlers) {
   handlers_ = std::move(handlers);
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kClass;
-  RegisterClassA(&wc);
-  window_ = CreateWindowExA(WS_EX_CONTROLPARENT, kClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10,
-                            10, parent, nullptr, wc.hInstance, this);
-  const auto child = [&](DWORD exStyle, const char* cls, const char* text, DWORD style, int id) {
-    HWND h = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance, nullptr);
-    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return h;
-  };
-  title_ = child(0, "STATIC", "&Scene:", SS_LEFT, -1);
-  tree_ = child(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
-                WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, kSceneTreeId);
-  add_ = child(0, "BUTTON", "Add &light...", WS_TABSTOP | BS_PUSHBUTTON, kAddLightId);
-  northLabel_ = child(0, "STATIC", "&North in the scene (degrees):", SS_LEFT, -1);
-  north_ = child(WS_EX_CLIENTEDGE, "EDIT", "0", WS_TABSTOP | ES_AUTOHSCROLL, kNorthEditId);
+  window_ = CreatePartWindow(kClass, Proc, true, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                             parent, 0, this);
+  title_ = AddControl(window_, 0, "STATIC", "&Scene:", SS_LEFT, -1);
+  tree_ = AddControl(window_, WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
+                     WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, kSceneTreeId);
+  add_ = AddControl(window_, 0, "BUTTON", "Add &light...", WS_TABSTOP | BS_PUSHBUTTON, kAddLightId);
+  northLabel_ = AddControl(window_, 0, "STATIC", "&North in the scene (degrees):", SS_LEFT, -1);
+  north_ = AddControl(window_, WS_EX_CLIENTEDGE, "EDIT", "0", WS_TABSTOP | ES_AUTOHSCROLL, kNorthEditId);
   return window_;
 }
 
 LRESULT CALLBACK ScenePanel::Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrA(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(l)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<ScenePanel*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  ScenePanel* self = SelfOf<ScenePanel>(window, message, l);
   if (self == nullptr) return DefWindowProcA(window, message, w, l);
   switch (message) {
     case WM_SIZE:

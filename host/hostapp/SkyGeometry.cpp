@@ -23,13 +23,14 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 Vec3 Negated(const Vec3& v) { return Vec3{-v.x, -v.y, -v.z}; }
 
-double DistanceToSegment(const PointF& p, const PointF& a, const PointF& b) {
+// The square of the distance, which is all a comparison needs.
+double SquaredDistanceToSegment(const PointF& p, const PointF& a, const PointF& b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
   double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
   t = std::clamp(t, 0.0, 1.0);
   const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-  return std::sqrt(ex * ex + ey * ey);
+  return ex * ex + ey * ey;
 }
 
 // Builds one run's polyline from its points as they come, keeping a point
@@ -37,7 +38,7 @@ double DistanceToSegment(const PointF& p, const PointF& a, const PointF& b) {
 // from a point passed over.
 class Simplifier {
  public:
-  explicit Simplifier(double tolerance) : tolerance_(tolerance) {}
+  explicit Simplifier(double tolerance) : tolerance2_(tolerance * tolerance) {}
 
   void Add(const PointF& p) {
     if (kept_.empty()) {
@@ -45,13 +46,14 @@ class Simplifier {
       return;
     }
     const PointF& previous = pending_.empty() ? kept_.back() : pending_.back();
-    if (std::hypot(p.x - previous.x, p.y - previous.y) < kSamePointPx) return;
+    const double sx = p.x - previous.x, sy = p.y - previous.y;
+    if (sx * sx + sy * sy < kSamePointPx * kSamePointPx) return;
     // The pending points lie between the last kept point and the candidate
     // end (the last of them); p replaces the candidate if the line to it
     // passes close to all of them.
     bool fits = pending_.size() < kMaxDropped;
     for (size_t i = 0; fits && i < pending_.size(); ++i) {
-      fits = DistanceToSegment(pending_[i], kept_.back(), p) <= tolerance_;
+      fits = SquaredDistanceToSegment(pending_[i], kept_.back(), p) <= tolerance2_;
     }
     if (!fits) {
       kept_.push_back(pending_.back());
@@ -67,7 +69,7 @@ class Simplifier {
   }
 
  private:
-  double tolerance_;
+  double tolerance2_;
   std::vector<PointF> kept_;
   std::vector<PointF> pending_;
 };

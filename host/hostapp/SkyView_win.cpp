@@ -38,10 +38,6 @@ const COLORREF kText = RGB(40, 40, 48);
 const COLORREF kChartBack = RGB(44, 48, 56);
 const COLORREF kChartCursor = RGB(255, 255, 255);
 
-using Clock = std::chrono::steady_clock;
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 POINT Pixel(const PointF& p) { return POINT{Round(p.x), Round(p.y)}; }
@@ -130,14 +126,7 @@ void SkyView::Picture::Resize(HDC screen, int width, int height) {
 }
 
 HWND SkyView::Create(HWND parent, int id) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClass;
-  RegisterClassA(&wc);
-  window_ = CreateWindowExA(0, kClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance, this);
+  window_ = CreatePartWindow(kClass, Proc, false, 0, WS_CHILD | WS_VISIBLE, parent, id, this);
   return window_;
 }
 
@@ -156,11 +145,7 @@ void SkyView::SetFrame(float frame) {
 SkyDisc SkyView::Disc() const { return disc_; }
 
 LRESULT CALLBACK SkyView::Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrA(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(l)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<SkyView*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  SkyView* self = SelfOf<SkyView>(window, message, l);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel

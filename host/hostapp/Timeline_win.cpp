@@ -23,35 +23,18 @@ constexpr int kButtonWidth = 56, kLabelWidth = 170, kMargin = 6;
 
 HWND Timeline::Create(HWND parent, std::function<void(float)> moved) {
   moved_ = std::move(moved);
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kClass;
-  RegisterClassA(&wc);
-  window_ = CreateWindowExA(WS_EX_CONTROLPARENT, kClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10,
-                            10, parent, nullptr, wc.hInstance, this);
-  const auto child = [&](const char* cls, const char* text, DWORD style, int id) {
-    HWND h = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance, nullptr);
-    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return h;
-  };
-  play_ = child("BUTTON", "&Play", WS_TABSTOP | BS_PUSHBUTTON, kPlayId);
-  pause_ = child("BUTTON", "P&ause", WS_TABSTOP | BS_PUSHBUTTON, kPauseId);
-  trackbar_ = child(TRACKBAR_CLASSA, "", WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, kTimelineId);
-  label_ = child("STATIC", "", SS_LEFT | SS_CENTERIMAGE, kFrameLabelId);
+  window_ = CreatePartWindow(kClass, Proc, true, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                             parent, 0, this);
+  play_ = AddControl(window_, 0, "BUTTON", "&Play", WS_TABSTOP | BS_PUSHBUTTON, kPlayId);
+  pause_ = AddControl(window_, 0, "BUTTON", "P&ause", WS_TABSTOP | BS_PUSHBUTTON, kPauseId);
+  trackbar_ = AddControl(window_, 0, TRACKBAR_CLASSA, "", WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, kTimelineId);
+  label_ = AddControl(window_, 0, "STATIC", "", SS_LEFT | SS_CENTERIMAGE, kFrameLabelId);
   SetRange(0, 0, false);
   return window_;
 }
 
 LRESULT CALLBACK Timeline::Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrA(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(l)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<Timeline*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  Timeline* self = SelfOf<Timeline>(window, message, l);
   if (self == nullptr) return DefWindowProcA(window, message, w, l);
   switch (message) {
     case WM_SIZE:

@@ -23,15 +23,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 runs=${1:-3}
-bash tools/install-deps.sh
-build=build/win32
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "${KELVANE_JOBS:-$(nproc)}" --target Duz kelvane-host tsxapi scenariokey >/dev/null
-source tools/wine-env.sh
-wine_session_start
-work=$(mktemp -d "$root/build/year-bench.XXXXXX")
-trap 'rm -rf "$work"; wine_session_stop' EXIT
-winWork="Z:${work//\//\\}\\"
+source tools/bench/win32-bench.sh Duz kelvane-host tsxapi scenariokey
 
 # One run of the host program; its output goes to $work/<name>.txt.
 run() {
