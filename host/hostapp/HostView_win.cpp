@@ -20,7 +20,7 @@ constexpr const char kClass[] = "KelvaneHostMainView";
 constexpr int kBandHeight = 48;
 constexpr int kTimelineHeight = 38;
 constexpr int kPanelWidth = 250;
-constexpr int kWidth = 1100, kHeight = 760;
+constexpr int kLeft = 40, kTop = 40, kWidth = 1100, kHeight = 760;
 constexpr UINT_PTR kPollTimer = 7;
 constexpr UINT kPollMs = 100;
 
@@ -124,7 +124,7 @@ void HostView::State::ReadScene() {
   panel.SetTree(tree);
   panel.ShowNorth(scene.northDeg);
   sky.SetScene(&scene);
-  timeline.SetRange(scene.FirstFrame(), scene.LastFrame(), scene.HasPath());
+  timeline.SetRange(scene.FirstFrame(), scene.LastFrame(), scene.keyed);
   long keys = 0;
   for (const TreeEntry& e : tree) keys += e.keyCount;
   char text[128];
@@ -192,7 +192,14 @@ std::unique_ptr<HostView> HostView::Create(const char* title) {
                                nullptr, 0, s);
   if (s->window == nullptr) return nullptr;
   SetWindowTextA(s->window, title);
-  SetWindowPos(s->window, nullptr, 40, 40, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  // As large as it was made to be, but on a smaller screen no larger than
+  // its work area.
+  RECT work = {0, 0, kLeft + kWidth, kTop + kHeight};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = std::min<int>(kWidth, work.right - work.left), height = std::min<int>(kHeight, work.bottom - work.top);
+  const int left = std::max<int>(work.left, std::min<int>(work.left + kLeft, work.right - width));
+  const int top = std::max<int>(work.top, std::min<int>(work.top + kTop, work.bottom - height));
+  SetWindowPos(s->window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   s->sky.Create(s->window, kSkyViewId);
   s->panel.Create(s->window, ScenePanel::Handlers{[s](tsxSOBJ* node) { s->Selected(node); },
                                                   [s] { s->AddLightAsked(); },

@@ -133,6 +133,21 @@ KeyedScene ReadKeyedScene(SceneSource& source) {
     SortByFrame(light.intensity);
     scene.lights.push_back(std::move(light));
   }
+  const auto cover = [&scene](float frame) {
+    scene.firstFrame = scene.keyed ? std::min(scene.firstFrame, frame) : frame;
+    scene.lastFrame = scene.keyed ? std::max(scene.lastFrame, frame) : frame;
+    scene.keyed = true;
+  };
+  if (scene.HasPath()) {
+    cover(scene.path.front().frame);
+    cover(scene.path.back().frame);
+  } else {
+    for (const SceneLight& l : scene.lights) {
+      if (l.intensity.empty()) continue;
+      cover(l.intensity.front().frame);
+      cover(l.intensity.back().frame);
+    }
+  }
   return scene;
 }
 

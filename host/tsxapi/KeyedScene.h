@@ -89,9 +89,14 @@ struct KeyedScene {
   std::vector<RotationKey> path;  // the rig's rotation keys, by frame
   std::vector<SceneLight> lights;  // in tree order
 
+  // The keyed frames: the rig's, or without its keys those of the lights'
+  // intensity keys; 0 to 0 without any.
+  float firstFrame = 0, lastFrame = 0;
+  bool keyed = false;
+
   bool HasPath() const { return !path.empty(); }
-  float FirstFrame() const { return path.empty() ? 0.0f : path.front().frame; }
-  float LastFrame() const { return path.empty() ? 0.0f : path.back().frame; }
+  float FirstFrame() const { return firstFrame; }
+  float LastFrame() const { return lastFrame; }
 };
 
 KeyedScene ReadKeyedScene(SceneSource& source);

@@ -255,3 +255,51 @@ TEST_F(ScenePanel, TheDialogRefusesABadIntensityAndEscapeAddsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+void PumpFor(int ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  while (static_cast<int>(GetTickCount() - end) < 0) {
+    wintest::Pump();
+    Sleep(5);
+  }
+}
+
+TEST_F(ScenePanel, TheTimelineMovesTheActiveFrameByKeysAndPlaysAndPauses) {
+  MessageBoxAnswerer none;
+  SendMessageA(kvhost::FindGoButton(view->Window()), BM_CLICK, 0, 0);
+  ASSERT_EQ(none.Stop(), std::vector<std::string>{});
+  view->Refresh();
+  HWND trackbar = Control(view->Window(), kvhost::kTimelineId);
+  HWND play = Control(view->Window(), kvhost::kPlayId), pause = Control(view->Window(), kvhost::kPauseId);
+  ASSERT_TRUE(trackbar && play && pause);
+  EXPECT_EQ(SendMessageA(trackbar, TBM_GETRANGEMIN, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(trackbar, TBM_GETRANGEMAX, 0, 0), hostview::kFrames - 1) << "over the keyed frames";
+  EXPECT_EQ(SendMessageA(trackbar, TBM_GETPOS, 0, 0), hostview::kFrames - 1) << "where the run left the active time";
+
+  // The keyboard alone: Home, then one frame on.
+  SetForegroundWindow(view->Window());
+  SetFocus(trackbar);
+  wintest::TypeKey(VK_HOME);
+  EXPECT_EQ(lib.ActiveTime(), 0.0f);
+  wintest::TypeKey(VK_RIGHT);
+  EXPECT_EQ(lib.ActiveTime(), 1.0f);
+  EXPECT_NE(wintest::TextOf(Control(view->Window(), kvhost::kFrameLabelId)).find("frame 1 of 0 to 66"),
+            std::string::npos);
+
+  SendMessageA(play, BM_CLICK, 0, 0);
+  EXPECT_FALSE(IsWindowEnabled(play));
+  EXPECT_TRUE(IsWindowEnabled(pause));
+  PumpFor(400);
+  const float played = lib.ActiveTime();
+  EXPECT_GT(played, 3.0f) << "play moves on about 30 frames a second";
+  SendMessageA(pause, BM_CLICK, 0, 0);
+  const float paused = lib.ActiveTime();
+  PumpFor(200);
+  EXPECT_EQ(lib.ActiveTime(), paused) << "pause holds the frame";
+  EXPECT_TRUE(IsWindowEnabled(play));
+  EXPECT_EQ(SendMessageA(trackbar, TBM_GETPOS, 0, 0), static_cast<LRESULT>(paused));
+}
+
+}  // namespace

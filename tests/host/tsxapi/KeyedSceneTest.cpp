@@ -137,6 +137,14 @@ TEST(KeyedScene, WithoutARigThereIsNoPathAndTheLightsKeepTheirDirections) {
   ASSERT_EQ(k.lights.size(), 1u);
   EXPECT_EQ(k.lights[0].handle, Scene::HandleOf(lamp));
   ExpectNear(kvhost::LightDirectionAt(k, k.lights[0], 3), Vec3{0, 0, -1}, 0, "a new light looks down");
+  EXPECT_FALSE(k.keyed);
+  // Without the rig's keys the keyed frames are the lights'.
+  scene.CreateScriptTree(lamp);
+  for (float frame : {7.0f, 3.0f, 12.0f}) scene.SetKey(lamp, frame, kvhost::kLightKey);
+  const KeyedScene lit = kvhost::ReadKeyedScene(source);
+  EXPECT_TRUE(lit.keyed);
+  EXPECT_EQ(lit.FirstFrame(), 3.0f);
+  EXPECT_EQ(lit.LastFrame(), 12.0f);
 }
 
 TEST(KeyedScene, TheTreeListsEveryNodeWithItsKindAndKeys) {
