@@ -331,7 +331,7 @@ bool AddLight(const std::string& text) {
     return false;
   }
   if (!HasSceneControl("add light")) return false;
-  tsxSOBJ* light = static_cast<tsxSOBJ*>(session.view->AddLight(request));
+  tsxSOBJ* light = session.view->AddLight(request);
   kvNodeInfo info = {};
   if (light == nullptr || session.api.GetNodeInfo(light, &info) == 0) {
     std::printf("add light: the host library refused it\n");

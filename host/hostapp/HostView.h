@@ -84,10 +84,10 @@ class HostView {
   void ScrubTo(float frame);
   // The node selected in the scene panel's tree; false when the tree does
   // not show it.
-  bool SelectInPanel(void* node);
+  bool SelectInPanel(tsxSOBJ* node);
   // A light added as the panel's dialog adds one: at the end of the top
   // level, then selected. Null when the library refused.
-  void* AddLight(const LightRequest& request);
+  tsxSOBJ* AddLight(const LightRequest& request);
   void SetNorth(double degrees);
 
   // After a redraw, where the sky lies in a picture of `pictured` (the

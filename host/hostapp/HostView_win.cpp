@@ -66,7 +66,7 @@ struct HostView::State {
   void Moved(float frame);
   void Selected(tsxSOBJ* node);
   void AddLightAsked();
-  void* AddLight(const LightRequest& request);
+  tsxSOBJ* AddLight(const LightRequest& request);
 };
 
 LRESULT CALLBACK HostView::State::Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -165,7 +165,7 @@ void HostView::State::Selected(tsxSOBJ* node) {
   Refresh();
 }
 
-void* HostView::State::AddLight(const LightRequest& request) {
+tsxSOBJ* HostView::State::AddLight(const LightRequest& request) {
   if (api == nullptr) return nullptr;
   tsxSOBJ* light = api->AddNode(nullptr, request.name.empty() ? nullptr : request.name.c_str(), KVHOST_TYPE_NEW_LIGHT);
   kvLightProps props;
@@ -238,15 +238,15 @@ void HostView::ScrubTo(float frame) {
   UpdateWindow(s_->window);
 }
 
-bool HostView::SelectInPanel(void* node) {
+bool HostView::SelectInPanel(tsxSOBJ* node) {
   Refresh();
-  HTREEITEM item = s_->panel.ItemOf(static_cast<tsxSOBJ*>(node));
+  HTREEITEM item = s_->panel.ItemOf(node);
   if (item == nullptr) return false;
   TreeView_SelectItem(s_->panel.Tree(), item);
   return true;
 }
 
-void* HostView::AddLight(const LightRequest& request) { return s_->AddLight(request); }
+tsxSOBJ* HostView::AddLight(const LightRequest& request) { return s_->AddLight(request); }
 
 void HostView::SetNorth(double degrees) {
   if (s_->api != nullptr) s_->api->SetNorth(degrees);
