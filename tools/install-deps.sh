@@ -2,29 +2,41 @@
 # Installs what the build and the tests need on a fresh Debian 12 machine.
 # Idempotent: does nothing when everything is there. Needs root for apt.
 #   tools/install-deps.sh [--bench]
-# --bench adds node and npm for the benchmark's comparison with a JavaScript
-# library (tools/bench/sun-bench.sh), unless the machine has them already
-# (from Debian's packages or another source).
+# Node and npm are always installed (unless the machine has them already,
+# from Debian's packages or another source): the main job checks its glTF
+# asset with the Khronos validator from npm, put into
+# tools/gltf-validate/node_modules (the version pinned by its package-lock).
+# --bench, which once added them for the benchmark's comparison with a
+# JavaScript library (tools/bench/sun-bench.sh), is still taken.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
+# blender (with python3-numpy, which its glTF importer needs): the tests' glTF
+# consumer, about 30 s and 630 MB to install here.
 pkgs=(cmake g++ make g++-mingw-w64-i686-posix wine wine32:i386 fonts-wine xvfb xauth imagemagick
-      libbenchmark-dev googletest python3 clang libclang-rt-14-dev)
+      libbenchmark-dev googletest python3 clang libclang-rt-14-dev libtinygltf-dev nlohmann-json3-dev
+      librsvg2-bin blender python3-numpy)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
-if [ "${1:-}" = "--bench" ]; then
-  command -v node >/dev/null || need+=(nodejs)
-  command -v npm >/dev/null || need+=(npm)
-fi
-[ ${#need[@]} -eq 0 ] && exit 0
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
 
-echo "install-deps: installing ${need[*]}" >&2
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
+if [ ${#need[@]} -gt 0 ]; then
+  echo "install-deps: installing ${need[*]}" >&2
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
+
+validator=$root/tools/gltf-validate
+if [ ! -f "$validator/node_modules/gltf-validator/package.json" ]; then
+  echo "install-deps: installing the glTF validator into $validator/node_modules" >&2
+  npm ci --prefix "$validator" --no-audit --no-fund --loglevel=error >&2
+fi

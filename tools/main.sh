@@ -5,16 +5,25 @@
 # presses the tool button (the main window opens), presses Go, writes the
 # scene with all its keys and unloads the plug-in. The results go to out/:
 # query.txt (the data query), host.txt (all the host printed), scene.json,
-# sunpath.csv (the sun-path command's frames for the same scenario) and
-# run.txt (the summary, printed; the run fails when a key disagrees with the
-# sun-path command).
-#   bash tools/main.sh [scenario file]     (default tools/scenarios/default.scenario)
+# sun.gltf with sun.bin (the rig as a glTF 2.0 asset), sunpath.svg (its sun
+# path), sunpath.csv (the sun-path command's frames for the same scenario)
+# and run.txt (the summary, printed; the run fails when a key disagrees with
+# the sun-path command or an export with the scene).
+#   bash tools/main.sh [scenario]     (a file, or the name of one in
+#                                      tools/scenarios/; default "default")
 # KELVANE_MAIN_BUILD=<dir> builds there instead of the win32 preset's folder;
 # KELVANE_WINEPREFIX chooses the Wine prefix (default build/wineprefix).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-scenario=${1:-$root/tools/scenarios/default.scenario}
-[ -f "$scenario" ] || { echo "main: no scenario file $scenario" >&2; exit 2; }
+scenario=${1:-default}
+if [ ! -f "$scenario" ] && [ -f "$root/tools/scenarios/${scenario%.scenario}.scenario" ]; then
+  scenario=$root/tools/scenarios/${scenario%.scenario}.scenario
+fi
+if [ ! -f "$scenario" ]; then
+  echo "main: no scenario file $scenario; the shipped ones:" \
+    $(cd "$root/tools/scenarios" && ls *.scenario | sed 's/\.scenario$//') >&2
+  exit 2
+fi
 scenario=$(cd "$(dirname "$scenario")" && pwd)/$(basename "$scenario")
 scenario=${scenario#"$root"/}
 cd "$root"
@@ -38,6 +47,6 @@ status=0
 bash host/hostapp/run-scenario.sh "$build" "$scenario" out >/dev/null || status=$?
 echo "main: out/query.txt"
 cat out/query.txt
-echo "main: out/run.txt (also out/scene.json, out/sunpath.csv, out/host.txt)"
+echo "main: out/run.txt (also out/scene.json, out/sun.gltf with out/sun.bin, out/sunpath.svg, out/sunpath.csv, out/host.txt)"
 cat out/run.txt 2>/dev/null || true
 exit $status

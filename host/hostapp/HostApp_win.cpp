@@ -28,6 +28,14 @@
 //                KELVANE_TSXAPI_TIMING=1 the time spent inside the host's calls
 // --write-scene  writes the host's scene with all its keys as JSON to the
 //                file (a Windows path), and how long that took
+// --write-gltf   writes the rig "SUN" as a glTF 2.0 asset to the file, its
+//                buffer beside it (sun.gltf, sun.bin)
+// --write-sunpath  writes the rig's keys as an SVG sun-path diagram
+// --frame-rate, --frame-times, --caption  what the two exports are told of
+//                the run, which the host does not know: the frames per
+//                second of its time line (default 30), when frame 0 was and
+//                the step ("2025-06-21T05:00,0.0104166670"; without it the
+//                diagram labels frames by number), the diagram's title
 // --screenshots  the tool button's left click, then pictures of the main
 //                window (main.bmp) and of the host with it (host.bmp); the
 //                right click, a picture of the about box (about.bmp), which
@@ -62,6 +70,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +84,7 @@
 #include "host/hostapp/HostView.h"
 #include "host/hostapp/ImportWatch.h"
 #include "host/hostapp/PluginCall.h"
+#include "host/hostapp/SceneExport_win.h"
 #include "host/hostapp/Screenshot.h"
 #include "host/hostapp/ToolButton.h"
 #include "host/tsxapi/HostControl.h"
@@ -454,9 +464,18 @@ bool IsNumber(const char* text) {
 // The settings the command line gives before any step runs.
 std::string pluginPath;
 std::string hostDir;
+kvhost::ExportSettings exportSettings;
+
+// A whole decimal number text, nothing after it.
+bool ReadNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && std::isfinite(value);
+}
 
 // A command-line option: a setting, taken at once, or a step, run in the
-// order given once the plug-in is loaded. A step's action returns false when
+// order given once the plug-in is loaded. A setting's action returns false
+// for an argument it cannot take (the usage text, exit code 2); a step's when
 // it could not be done (exit code 4; the steps after it still run).
 struct Option {
   enum Argument { kNone, kRequired, kOptionalNumber };
@@ -473,6 +492,12 @@ const Option kOptions[] = {
      [](const std::string& a) { return pluginPath = a, true; }},
     {"--tsxapi", Option::kRequired, "<folder>", true, false, [](const std::string& a) { return hostDir = a, true; }},
     {"--auto-ok", Option::kNone, nullptr, true, false, [](const std::string&) { return autoOk = true; }},
+    {"--frame-rate", Option::kRequired, "<fps>", true, false,
+     [](const std::string& a) { return ReadNumber(a, exportSettings.framesPerSecond) && exportSettings.framesPerSecond > 0; }},
+    {"--frame-times", Option::kRequired, "<start>,<step days>", true, false,
+     [](const std::string& a) { return kvhost::ParseFrameTimes(a, exportSettings.times); }},
+    {"--caption", Option::kRequired, "<text>", true, false,
+     [](const std::string& a) { return exportSettings.caption = a, true; }},
     {"--query", Option::kOptionalNumber, "[argument]", false, false,
      [](const std::string& a) { return Query(plugin, std::atoi(a.c_str())), true; }},
     {"--left-click", Option::kNone, nullptr, false, false,
@@ -507,6 +532,10 @@ const Option kOptions[] = {
     // plug-in is gone too.
     {"--write-scene", Option::kRequired, "<file>", false, true,
      [](const std::string& file) { return WriteScene(file); }},
+    {"--write-gltf", Option::kRequired, "<file>", false, true,
+     [](const std::string& file) { return kvhost::WriteGltfStep(session.api, file, exportSettings); }},
+    {"--write-sunpath", Option::kRequired, "<file>", false, true,
+     [](const std::string& file) { return kvhost::WriteSunPathStep(session.api, file, exportSettings); }},
     {"--unload", Option::kNone, nullptr, false, false,
      [](const std::string&) {
        FreeLibrary(plugin.module);
@@ -558,7 +587,7 @@ int main(int argc, char** argv) {
       argument = argv[++i];
     }
     if (option->setting) {
-      option->action(argument);
+      if (!option->action(argument)) return Usage();
     } else {
       steps.push_back(Step{option, argument});
     }

@@ -21,13 +21,12 @@ Exit code 0 when everything agrees, 1 otherwise (the problems are listed).
 """
 import argparse
 import csv
-import json
 import math
 import re
 import sys
 
-ROTATION_KEY = 2
-INTENSITY_KEY = 14
+from runfiles import INTENSITY_KEY, ROTATION_KEY, find_node, finish, read_scene
+
 
 
 def describe(s):
@@ -40,16 +39,6 @@ def describe(s):
     else:
         span = "from %s to month %s day %s %s" % (start, s["end-month"], s["end-day"], s["end-hour"])
     return "%s; %s, step %s %s" % (place, span, s["step"], s["unit"])
-
-
-def find_node(nodes, name):
-    for n in nodes:
-        if n["name"] == name:
-            return n
-        found = find_node(n.get("children", []), name)
-        if found:
-            return found
-    return None
 
 
 def read_frames(path):
@@ -92,8 +81,7 @@ def main():
     north = float(scenario["north"])
     intensity, light2, reflection = (scenario[name] == "yes" for name in ("intensity", "light2", "reflection"))
     problems = []
-    with open(a.scene, encoding="ascii") as f:
-        scene = json.load(f)
+    scene = read_scene(a.scene)
     frames = read_frames(a.sunpath)
     with open(a.host, encoding="latin-1") as f:
         host = f.read()
@@ -201,13 +189,8 @@ def main():
                 name, n, ikeys[0]["intensity"], max(k["intensity"] for k in ikeys), ikeys[-1]["intensity"], n - 1,
                 full))
 
-    if problems:
-        out.append("DISAGREES with the sun-path command or the scenario:")
-        out.extend("  " + m for m in problems)
-    else:
-        out.append("agrees: every key matches the sun-path command's frame")
-    print("\n".join(out))
-    return 1 if problems else 0
+    return finish(out, problems, "DISAGREES with the sun-path command or the scenario:",
+                  "agrees: every key matches the sun-path command's frame")
 
 
 if __name__ == "__main__":

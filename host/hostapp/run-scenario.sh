@@ -5,15 +5,19 @@
 #      store's own save; numbers in the Wine user's decimal format, which is
 #      how the window reads them);
 #   2. the host program loads Duz.tsx, makes the data query, presses the tool
-#      button (the main window opens with those values), presses Go, writes
-#      the scene with all its keys as JSON and unloads the plug-in;
+#      button (the main window opens with those values), presses Go, unloads
+#      the plug-in and writes the scene it keyed: all its keys as JSON, the
+#      rig as a glTF 2.0 asset, its sun path as an SVG diagram;
 #   3. the sun-path command computes the same scenario's frames;
-#   4. run-report.py summarises the run and compares every key with them.
+#   4. run-report.py summarises the run and compares every key with them;
+#   5. check-exports.py checks the glTF asset (the Khronos validator, and its
+#      keys against the scene's) and the SVG diagram.
 #
 #   bash host/hostapp/run-scenario.sh <build folder> <scenario file> <out folder> [report options]
 #
 # Writes <out>/host.txt (the host program's whole output), query.txt (its
-# data query part), scene.json, sunpath.csv and run.txt. Report options (e.g.
+# data query part), scene.json, sun.gltf with sun.bin, sunpath.svg,
+# sunpath.csv and run.txt. Report options (e.g.
 # --tolerance 1e-5) go to run-report.py, whose exit code fails the run when
 # the keys disagree. Expects a running Wine session (tools/wine-env.sh,
 # wine_session_start); the settings key of its prefix is replaced, and left
@@ -48,14 +52,25 @@ if [ $status -ne 0 ]; then
 fi
 sunpathArgs=()
 reportArgs=()
+hostArgs=()
 while IFS= read -r line; do
   line=${line%$'\r'}
   case $line in
     "sunpath "*) sunpathArgs+=("${line#sunpath }") ;;
     "report "*) reportArgs+=("${line#report }") ;;
+    "host "*) hostArgs+=("${line#host }") ;;
   esac
 done <"$plan"
-rm -f "$out/host.txt" "$out/query.txt" "$out/scene.json" "$out/sunpath.csv" "$out/run.txt"
+# What the host does not know of the run, for its exports: the frames'
+# times, as the sun-path command reads the scenario. When it refuses the
+# scenario, the run goes on to show what the plug-in does with it, and the
+# command's refusal below ends the check.
+if timing=$("$root/tools/wine-run" "$build/tools/sunpath/sunpath.exe" "${sunpathArgs[@]}" --host-timing \
+              </dev/null 2>/dev/null | tr -d '\r'); then
+  while IFS= read -r line; do hostArgs+=("$line"); done <<<"$timing"
+fi
+rm -f "$out/host.txt" "$out/query.txt" "$out/scene.json" "$out/sun.gltf" "$out/sun.bin" "$out/sunpath.svg" \
+  "$out/sunpath.csv" "$out/run.txt"
 # The host's scene gets the scenario's north, so that its view, and what is
 # made from the scene, show the compass the plug-in turned the rig by.
 north=0
@@ -66,8 +81,8 @@ done
 # --- the run ----------------------------------------------------------------
 status=0
 winrun "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" --tsxapi "$build/host/tsxapi" \
-  --auto-ok --query --north "$north" --tool-click --go --unload --write-scene "Z:$out/scene.json" \
-  >"$out/host.txt" || status=$?
+  --auto-ok "${hostArgs[@]}" --query --north "$north" --tool-click --go --unload --write-scene "Z:$out/scene.json" \
+  --write-gltf "Z:$out/sun.gltf" --write-sunpath "Z:$out/sunpath.svg" >"$out/host.txt" || status=$?
 # The data query's part: what the host printed up to the query's last line.
 sed '/^  api level:/q' "$out/host.txt" >"$out/query.txt"
 if [ $status -ne 0 ]; then
@@ -92,5 +107,7 @@ rm -f "$out/sunpath.err"
 
 python3 "$here/run-report.py" --scenario "$scenario" --host "$out/host.txt" --scene "$out/scene.json" \
   --sunpath "$out/sunpath.csv" "${reportArgs[@]}" "$@" >"$out/run.txt" || status=$?
+python3 "$here/check-exports.py" --out "$out" --scene "$out/scene.json" "${reportArgs[@]}" "${hostArgs[@]}" \
+  >>"$out/run.txt" || status=$?
 cat "$out/run.txt"
 exit $status

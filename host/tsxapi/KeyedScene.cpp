@@ -43,8 +43,6 @@ constexpr const char kRigName[] = "SUN";
 
 Quat QuatOf(const double q[4]) { return Quat{q[0], q[1], q[2], q[3]}; }
 
-Quat Conjugate(const Quat& q) { return Quat{q.w, -q.x, -q.y, -q.z}; }
-
 template <typename T>
 void SortByFrame(std::vector<T>& keys) {
   const auto earlier = [](const T& a, const T& b) { return a.frame < b.frame; };

@@ -318,6 +318,8 @@ Quat Multiply(const Quat& a, const Quat& b) {
               a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
+Quat Conjugate(const Quat& q) { return Quat{q.w, -q.x, -q.y, -q.z}; }
+
 // Out of line on purpose: on the x87 a copy inlined into its caller may keep
 // other intermediate precision, and a key's direction, worked out whenever it
 // is read, must come out the same every time.

@@ -33,6 +33,8 @@ struct Quat {
 // length; a zero axis gives the identity).
 Quat AxisAngle(Vec3 axis, double angleRad);
 Quat Multiply(const Quat& a, const Quat& b);
+// The inverse turn of a unit quaternion.
+Quat Conjugate(const Quat& q);
 Vec3 Rotate(const Quat& q, const Vec3& v);
 
 // Where the -z axis of something turned by `q` points in scene coordinates.

@@ -116,6 +116,23 @@ constexpr TSetting kSettings[] = {
 };
 constexpr int kSettingCount = static_cast<int>(sizeof kSettings / sizeof kSettings[0]);
 
+// The host's own settings, whole numbers in a range; after the store's.
+struct THostSetting {
+  const char* name;
+  int THostSettings::*number;
+  int low, high;
+};
+constexpr THostSetting kHostSettings[] = {
+    {"frame-rate", &THostSettings::framesPerSecond, 1, 1000},
+};
+constexpr int kHostSettingCount = static_cast<int>(sizeof kHostSettings / sizeof kHostSettings[0]);
+
+const THostSetting* FindHost(const std::string& name) {
+  for (const THostSetting& s : kHostSettings)
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
 // Where a run opens the main window; the location window opens where a new
 // store puts it.
 constexpr int kRunWindowLeft = 520;
@@ -143,6 +160,11 @@ std::string Alternatives(const TSetting& s) {
   return out;
 }
 
+std::string NotWhole(const std::string& name, int low, int high, const std::string& value) {
+  return "'" + name + "' wants a whole number from " + IntToStr(low) + " to " + IntToStr(high) + ", not '" +
+         value + "'";
+}
+
 // Stores `value` into its field; the reason when it does not fit.
 std::string Apply(const TSetting& s, const std::string& value, char decimalSeparator, TIniValues& settings) {
   const std::string refused = "'" + std::string(s.name) + "' wants ";
@@ -156,8 +178,7 @@ std::string Apply(const TSetting& s, const std::string& value, char decimalSepar
     case TForm::Whole: {
       std::int32_t number = 0;
       if (!TryStrToIntDec(value, number) || number < s.low || number > s.high)
-        return refused + "a whole number from " + IntToStr(s.low) + " to " + IntToStr(s.high) + ", not '" +
-               value + "'";
+        return NotWhole(s.name, s.low, s.high, value);
       settings.*s.number = number + s.offset;
       return "";
     }
@@ -236,6 +257,8 @@ TScenario ReadScenario(const std::string& text, char decimalSeparator) {
   settings.WinPosAA = kRunWindowLeft;
   settings.WinPosAB = kRunWindowTop;
   bool given[kSettingCount] = {};
+  bool hostGiven[kHostSettingCount] = {};
+  THostSettings host;
   bool byDate = false, byFrames = false;
 
   size_t lineNumber = 0;
@@ -248,12 +271,21 @@ TScenario ReadScenario(const std::string& text, char decimalSeparator) {
     if (words.empty()) continue;
 
     const std::string where = "line " + IntToStr(static_cast<std::int64_t>(lineNumber)) + ": ";
-    const TSetting* s = Find(words[0]);
-    if (!s) return Refused(where + "unknown setting '" + words[0] + "'");
-    if (words.size() != 2) return Refused(where + "'" + s->name + "' wants one value");
-    bool& seen = given[s - kSettings];
-    if (seen) return Refused(where + "'" + s->name + "' given twice");
+    const THostSetting* h = FindHost(words[0]);
+    const TSetting* s = h ? nullptr : Find(words[0]);
+    if (!h && !s) return Refused(where + "unknown setting '" + words[0] + "'");
+    const std::string name = h ? h->name : s->name;
+    if (words.size() != 2) return Refused(where + "'" + name + "' wants one value");
+    bool& seen = h ? hostGiven[h - kHostSettings] : given[s - kSettings];
+    if (seen) return Refused(where + "'" + name + "' given twice");
     seen = true;
+    if (h) {
+      std::int32_t number = 0;
+      if (!TryStrToIntDec(words[1], number) || number < h->low || number > h->high)
+        return Refused(where + NotWhole(name, h->low, h->high, words[1]));
+      host.*h->number = number;
+      continue;
+    }
     const std::string why = Apply(*s, words[1], decimalSeparator, settings);
     if (!why.empty()) return Refused(where + why);
     byDate = byDate || s->end == TEnd::ByDate;
@@ -276,6 +308,7 @@ TScenario ReadScenario(const std::string& text, char decimalSeparator) {
   TScenario result;
   result.ok = true;
   result.settings = settings;
+  result.host = host;
   return result;
 }
 

@@ -15,6 +15,12 @@
 
 #include "settings/IniValues.h"
 
+// What the stand-in host takes from a scenario beside the plug-in's
+// settings: the time line its exports play the frames on.
+struct THostSettings {
+  int framesPerSecond = 30;  // "frame-rate", 1 .. 1000
+};
+
 struct TScenario {
   // False when the text is refused; `error` then says why in one line.
   bool ok = false;
@@ -24,6 +30,7 @@ struct TScenario {
   // PathLoc are empty, the run's folder being the caller's
   // (SetPathsForFolder).
   TIniValues settings;
+  THostSettings host;
 };
 
 // Reads `text`. Decimal texts (lat, long, north, step) are written with a

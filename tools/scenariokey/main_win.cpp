@@ -5,10 +5,13 @@
 // Decimal texts go in in the user's decimal separator, which the main window
 // reads them in; the run folder (a Windows path) becomes Path. Prints one
 // line per argument: "sunpath <argument>" for the sun-path command,
-// "report <argument>" for run-report.py. Exit code 2 when the scenario is
-// refused (one line on stderr, the key left alone), 1 when the registry
-// refuses a value.
+// "report <argument>" for run-report.py, "host <argument>" for the host
+// program's exports (the frame rate and a caption; the sun-path command's
+// --host-timing gives the rest of what the host does not know of the run). Exit code 2 when the scenario is refused
+// (one line on stderr, the key left alone), 1 when the registry refuses a
+// value.
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <sstream>
 
@@ -16,6 +19,20 @@
 #include "sun/UserLocale.h"
 #include "tools/scenariokey/Scenario.h"
 #include "tools/scenariokey/ScenarioKey.h"
+
+namespace {
+
+// "46.03 N 14.30 E, zone +1": the place as a scenario gives it.
+std::string Caption(const TIniValues& settings, char separator) {
+  std::map<std::string, std::string> s;
+  for (const auto& setting : ScenarioSettings(settings, separator)) s[setting.first] = setting.second;
+  std::string zone = s["zone"];
+  if (!zone.empty() && zone[0] != '-') zone = "+" + zone;
+  return "Sun path at " + s["lat"] + " " + s["lat-hemi"] + " " + s["long"] + " " + s["long-hemi"] +
+         " (degrees.minutes), " + (s["solar"] == "yes" ? "local solar time" : "zone " + zone);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -46,6 +63,8 @@ int main(int argc, char** argv) {
 
   for (const std::string& arg : SunPathArguments(scenario.settings, separator))
     std::cout << "sunpath " << arg << "\n";
+  std::cout << "host --frame-rate\nhost " << scenario.host.framesPerSecond << "\n";
+  std::cout << "host --caption\nhost " << Caption(scenario.settings, separator) << "\n";
   std::cout << "report --separator\nreport " << separator << "\n";
   for (const auto& setting : ScenarioSettings(scenario.settings, separator))
     std::cout << "report --setting\nreport " << setting.first << "=" << setting.second << "\n";

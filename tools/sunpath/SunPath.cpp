@@ -7,6 +7,7 @@
 
 #include "core/Exception.h"
 #include "core/SysUtils.h"
+#include "host/hostapp/SunPathSvg.h"
 #include "sun/PlainForm.h"
 #include "sun/SunFrames.h"
 #include "tools/scenariokey/Scenario.h"
@@ -22,6 +23,7 @@ void StoreValue(SunPathCommandLine& line, const std::string& option, const std::
 void SetSolar(SunPathCommandLine& line, const std::string&, const std::string&) { line.solar = true; }
 void SetIntensity(SunPathCommandLine& line, const std::string&, const std::string&) { line.intensity = true; }
 void SetHelp(SunPathCommandLine& line, const std::string&, const std::string&) { line.help = true; }
+void SetHostTiming(SunPathCommandLine& line, const std::string&, const std::string&) { line.hostTiming = true; }
 
 // The options: name, the argument it takes (none for a flag), what it does
 // with it, and its line of the usage text, in which "{}" stands for the
@@ -53,6 +55,9 @@ const SunPathOption kOptions[] = {
     {"--unit", "U", StoreValue, "Minut, Hour, Day, Week or Month; default {}"},
     {"--sep", "C", StoreValue, "decimal separator of the number texts"},
     {"--year", "YYYY", StoreValue, "the year of the start instead of the clock's"},
+    {"--host-timing", "", SetHostTiming,
+     "instead of the frames, the host program's option that tells its exports\n"
+     "                      the frames' times: --frame-times and its value, one a line"},
     {"--help", "", SetHelp, "this text"},
 };
 
@@ -129,12 +134,15 @@ void CheckDay(const std::string& option, const std::string& text) {
     throw BadArgument(option + " wants a day from 1 to " + IntToStr(sun::kDayListItems) + ", not '" + text + "'");
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, char defaultSeparator) {
-  SunPathCommandLine line = ParseSunPathCommandLine(args);
-  if (line.help) {
-    out << SunPathUsage();
-    return 0;
-  }
+// The run the command line describes, with the notes the command prints.
+struct TPlan {
+  sun::SunRunInputs run;
+  int year = 0;  // of the start: the clock's, or --year's
+  bool intensity = false;
+  std::string notes;
+};
+
+TPlan Plan(SunPathCommandLine line, char defaultSeparator) {
   std::map<std::string, std::string>& value = line.values;
   const bool solar = line.solar, intensity = line.intensity;
   auto get = [&value](const std::string& key) {
@@ -218,10 +226,30 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       notes += "sunpath: note: end day lowered to " + form.EDay->Text() + "\n";
   }
 
-  const sun::SunRunInputs run = sun::ReadSunRunInputs(form);
-  err << notes;
+  TPlan plan;
+  plan.run = sun::ReadSunRunInputs(form);
+  plan.year = form.GetYear();
+  plan.intensity = intensity;
+  plan.notes = notes;
+  return plan;
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, char defaultSeparator) {
+  const SunPathCommandLine line = ParseSunPathCommandLine(args);
+  if (line.help) {
+    out << SunPathUsage();
+    return 0;
+  }
+  const TPlan plan = Plan(line, defaultSeparator);
+  const sun::SunRunInputs& run = plan.run;
+  err << plan.notes;
+  if (line.hostTiming) {
+    out << "--frame-times\n"
+        << kvhost::FrameTimesText(sun::EncodeDate(plan.year, 1, 1) + run.t0Days, run.stepDays) << "\n";
+    return 0;
+  }
   out << "frame,t,altitude,azimuth,intensity\n";
-  sun::RunSunFrames(run.site, run.frames, run.stepDays, run.t0Days, intensity,
+  sun::RunSunFrames(run.site, run.frames, run.stepDays, run.t0Days, plan.intensity,
                     [&out](int32_t i, double t, const sun::SunSample& s) {
                       out << i << ',' << Fixed(t, 9) << ',' << Fixed(s.altitudeRad, 12) << ','
                           << Fixed(s.azimuthRad, 12) << ',' << Fixed(s.intensityFactor, 12) << '\n';

@@ -26,6 +26,7 @@ struct SunPathCommandLine {
   bool solar = false;
   bool intensity = false;
   bool help = false;  // --help: the arguments after it are not read
+  bool hostTiming = false;  // --host-timing: the timing instead of the frames
 };
 
 // A bad argument: its message is the one line the command prints.
