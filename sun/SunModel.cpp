@@ -41,7 +41,10 @@ double WrapSolarTimeMin(double solarTimeMin) {
 double HourAngleDeg(double solarTimeMin) { return (solarTimeMin - kSolarNoonMin) * kHourAngleDegPerMin * -1; }
 
 double SinAltitude(double sinLat, double cosLat, double sinDecl, double cosDecl, double hourAngleDeg) {
-  return cosLat * cosDecl * elem::CosDeg(hourAngleDeg) + sinLat * sinDecl;
+  const double s = cosLat * cosDecl * elem::CosDeg(hourAngleDeg) + sinLat * sinDecl;
+  if (s > 1) return 1;
+  if (s < -1) return -1;
+  return s;
 }
 
 double CosAltitude(double sinAltitude) { return std::sqrt((1 - sinAltitude) * (1 + sinAltitude)); }

@@ -47,7 +47,7 @@ struct SunSite {
 };
 
 struct SunSample {
-  double altitudeRad = 0;  // above the horizon, -pi/2 .. pi/2 (NaN if the sine left [-1, 1])
+  double altitudeRad = 0;  // above the horizon, -pi/2 .. pi/2 (NaN only from an input that is no finite number)
   double azimuthRad = 0;   // azimuth from south plus the site's north offset
   double intensityFactor = 0;  // 0 unless asked for; 0 at or below the horizon
 };
@@ -76,8 +76,12 @@ double SolarTimeMin(const SunSite& site, double minutesOfDay, double equationOfT
 double WrapSolarTimeMin(double solarTimeMin);
 // Positive before solar noon.
 double HourAngleDeg(double solarTimeMin);
-// Sine of the altitude, not clamped; latitude and declination come as their
-// sines and cosines (each is needed twice per sample).
+// Sine of the altitude; latitude and declination come as their sines and
+// cosines (each is needed twice per sample). Clamped to [-1, 1]: it lies
+// there for every finite input, so a value beyond is rounding (at the exact
+// zenith, cos^2 + sin^2 of the same angle can come out a hair above 1),
+// whose arc sine would be a NaN, and a run turns its rig by differences, so
+// one NaN would spoil every key after it. A NaN stays a NaN.
 double SinAltitude(double sinLat, double cosLat, double sinDecl, double cosDecl, double hourAngleDeg);
 // Azimuth from south, radians, 0 .. pi, before the pole rule and the sign.
 // The cosine is clamped to [-1, 1]; NaN (0/0 at the pole or the zenith)

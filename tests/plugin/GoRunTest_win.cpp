@@ -4,6 +4,7 @@
 // run of 100,000 frames checked key by key against the sun-path command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "plugin/Duz.h"
 #include "plugin/tSXPluginHelper.h"
 #include "settings/IniFile.h"
+#include "sun/SunFrames.h"
 #include "sun/SunModel.h"
 #include "sun/frmMain.h"
 #include "tests/support/HostLibrary.h"
@@ -311,6 +313,50 @@ TEST_F(GoRun, TheWaitCursorShowsUntilTheRunEnds) {
   EXPECT_EQ(GetCursor(), arrow);
   RemoveVectoredExceptionHandler(handler);
   EXPECT_EQ(cursorsInCalls, std::vector<HCURSOR>(3, wait));
+}
+
+// A frame with the sun at the zenith: at solar noon on a day whose
+// declination is the latitude (a latitude the window's texts cannot give
+// exactly, so the window's rig is keyed by hand from the frame loop, as Go
+// keys it). The rig turns by differences from frame to frame, so a NaN in
+// one frame would spoil every key after it: each day's noon and the minute
+// after it are keyed in turn into one run, and every key must point from its
+// sun.
+TEST_F(GoRun, AFrameAtTheZenithLeavesEveryKeyAfterItWhereTheSunIs) {
+  TLight& light = *Form().Light;
+  ASSERT_TRUE(light.CreateRig(true, true));
+  tsxSobjTreeCreateScript(light.Rig);
+  std::vector<sun::SunSample> samples;
+  for (int day = 0; day < 365; ++day) {
+    sun::SunSite site;
+    site.latitudeDeg = sun::ComputeSunDay(site, day).declinationDeg;
+    site.useSolarTime = true;
+    sun::RunSunFrames(site, 2, static_cast<float>(1.0 / 1440), day + 0.5, true,
+                      [&](int32_t, double, const sun::SunSample& s) {
+                        light.KeySunPosition(true, static_cast<float>(samples.size()), s.azimuthRad, s.altitudeRad,
+                                             s.intensityFactor);
+                        samples.push_back(s);
+                      });
+  }
+  int wrong = 0;
+  for (size_t i = 0; i < samples.size() && wrong < 5; ++i) {
+    kvKey k;
+    ASSERT_EQ(Host().GetKey(light.Rig, static_cast<int>(i), &k), 1);
+    const double ca = std::cos(samples[i].altitudeRad);
+    const double want[3] = {-ca * std::cos(samples[i].azimuthRad), -ca * std::sin(samples[i].azimuthRad),
+                            -std::sin(samples[i].altitudeRad)};
+    double worst = 0;
+    for (int c = 0; c < 3; ++c) {
+      const double off = std::fabs(k.direction[c] - want[c]);
+      if (!(off <= worst)) worst = off;  // a NaN stays
+    }
+    const bool ok = worst <= 1e-5;
+    EXPECT_TRUE(ok) << "key " << i << " (day " << i / 2 << "): -z axis off by " << worst << ", altitude "
+                    << samples[i].altitudeRad;
+    wrong += !ok;
+  }
+  EXPECT_TRUE(std::isfinite(light.LastTilt));
+  EXPECT_TRUE(std::isfinite(light.LastAzimuth));
 }
 
 // What the sun-path command prints for the window's texts.

@@ -216,21 +216,29 @@ TEST_F(SunFrames, InfinitiesAndNotANumbersComeOutAsWithTheLibrary) {
   }
 }
 
-// Solar noon where the declination equals the latitude: the sine of the
-// altitude is 1 (on the x87, whose sum keeps 64 bits, it may come out a
-// hair above and the altitude NaN, as before), its cosine 0 (or NaN), and
-// the azimuth's cosine 0/0, which counts as -1: A = 0, the azimuth handed on
-// is pi plus the north offset. Through the library cos(asin 1) was 6e-17
-// rather than 0, which made the quotient 0 and the azimuth a quarter turn.
-TEST_F(SunFrames, TheZenithCountsAsDueSouth) {
-  const double declination = DeclinationDeg(DayAngleRad(171));
-  const SunSite site = Site(declination, 0, 0, 0, true);
-  const SunSample s = ComputeSunSample(site, 171.5, true);
-  EXPECT_EQ(s.azimuthRad, kPi + kPi);
-  if (!std::isnan(s.altitudeRad)) {
-    EXPECT_EQ(s.altitudeRad, kPi / 2);
+// Solar noon where the declination equals the latitude, on every day of the
+// year: the sine of the altitude is 1 up to rounding, and where the rounding
+// goes above 1 its arc sine would be a NaN (13 days of the year on the
+// doubles of SSE, about half of them on the x87). The altitude is pi/2, or a
+// sine a rounding or two below 1 away from it (asin is that steep there); the
+// factor 1. The azimuth there is a quotient of roundings, clamped (0 or pi
+// where the sine is 1, anything where it is just below); the light comes
+// straight down either way, and the azimuth is a number.
+TEST_F(SunFrames, TheZenithIsAtPiOverTwoOnEveryDay) {
+  int exactly = 0;
+  for (int d = 0; d < 365; ++d) {
+    SCOPED_TRACE("day " + std::to_string(d));
+    const SunSite site = Site(ComputeSunDay(Site(0, 0, 0), d).declinationDeg, 0, 0, 0, true);
+    const SunSample s = ComputeSunSample(site, d + 0.5, true);
+    EXPECT_NEAR(s.altitudeRad, kPi / 2, 3e-8);
+    exactly += s.altitudeRad == kPi / 2;
     EXPECT_NEAR(s.intensityFactor, 1.0, 5e-7);
+    EXPECT_TRUE(std::isfinite(s.azimuthRad));
   }
+  EXPECT_GT(exactly, 100);
+  // 21 June, the longest day: exactly pi/2.
+  const SunSample june = ComputeSunSample(Site(DeclinationDeg(DayAngleRad(171)), 0, 0, 0, true), 171.5, true);
+  EXPECT_EQ(june.altitudeRad, kPi / 2);
 }
 
 }  // namespace
