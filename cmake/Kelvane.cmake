@@ -9,6 +9,16 @@ if(WIN32)
   # only Windows system DLLs.
   add_link_options(-static -static-libgcc -static-libstdc++)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601)
+  # Our doubles are computed on SSE2, as natively, not on the x87 unit, whose
+  # every dependent operation costs twice as much (a frame of a run makes
+  # some hundred); every processor that runs a supported Windows has SSE2.
+  # The exports set SSE's control register as they set the x87 word
+  # (core/FPU.h).
+  add_compile_options(-msse2 -mfpmath=sse)
+  # The stand-in host and its tests keep the x87 alone, as a host of the
+  # plug-in's kind is built (host/ and tests/host/ add these): the plug-in
+  # then meets the host's x87 code at every call, as it will.
+  set(KELVANE_HOST_FP_OPTIONS -mno-sse -mfpmath=387)
 elseif(KELVANE_FUZZ)
   # Everything instrumented for the fuzzer's coverage and checked by the
   # sanitizers; only the fuzz targets link libFuzzer's main.

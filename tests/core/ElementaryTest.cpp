@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -40,12 +39,13 @@ struct Function {
   bool x87Reduction = false;  // the library's sin or cos
 };
 
-// What the library itself may be off by, beyond its last place. The x87
-// unit's sine and cosine instructions reduce by a 66-bit pi, so near the
+// What the library itself may be off by, beyond its last place. The 32-bit
+// Windows library's sine and cosine are the x87 unit's instructions, whatever
+// unit our own code computes on; they reduce by a 66-bit pi, so near the
 // zeros their absolute error grows with |x| (measured: |x| 2^-69.4);
 // ours are the ones that agree with exact values there.
 double LibraryError(const Function& f, double x) {
-#if defined(__i386__) && FLT_EVAL_METHOD != 0
+#if defined(__i386__) && defined(_WIN32)
   if (f.x87Reduction) return std::fabs(x) * 0x1p-66;
 #endif
   (void)f;

@@ -79,6 +79,13 @@ uint16_t ControlWord() {
 }
 void LoadControlWord(uint16_t w) { __asm__ volatile("fldcw %0" : : "m"(w)); }
 
+uint32_t Mxcsr() {
+  uint32_t v;
+  __asm__ volatile("stmxcsr %0" : "=m"(v));
+  return v;
+}
+void LoadMxcsr(uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v)); }
+
 std::string FormA(const std::string& name, const std::string& cls, const std::string& msg) {
   return "Unhandled exception in \"" + name + "\" tSX plugin.\r\nThe exception is classified as: \r\n\r\n" + cls +
          " : " + msg;
@@ -592,15 +599,21 @@ TEST_F(FrameDll, UnknownNotificationCodesChangeNothing) {
   ExpectNoReport();
 }
 
+// The plug-in's doubles are on SSE: its control register is set like the
+// x87 word, whatever the host left there (here: invalid operations trapping,
+// rounding toward zero, subnormals flushed and read as zero).
 TEST_F(FrameDll, EveryExportLeavesTheControlWordSet) {
   // Bit 6 is reserved and reads back as 1: 0x133F loads, 0x137F reads.
   const uint16_t expected = 0x133F | 0x0040;
+  const uint32_t hostile = 0xFF40;
   ASSERT_TRUE(plugin.Load(TestPluginPath()));
   unsigned char block[100];
   for (int entry = 0; entry < 5; ++entry) {
     SCOPED_TRACE(entry);
     LoadControlWord(0x027F);
     ASSERT_EQ(ControlWord(), 0x027F);
+    LoadMxcsr(hostile);
+    ASSERT_EQ(Mxcsr(), hostile);
     if (entry == 4) UseHost(EmptyDir());  // a data query that fails also sets it
     Outcome o;
     switch (entry) {
@@ -610,8 +623,12 @@ TEST_F(FrameDll, EveryExportLeavesTheControlWordSet) {
       case 3: o = Call(plugin.deactivate); break;
       case 4: o = Call(plugin.getData, static_cast<void*>(block), 0); break;
     }
+    const uint32_t mxcsr = Mxcsr();
+    LoadMxcsr(0x1F80);
     EXPECT_FALSE(o.passedOn);
     EXPECT_EQ(ControlWord(), expected);
+    // Less the sticky flags, which any inexact result of the plug-in raises.
+    EXPECT_EQ(mxcsr & ~0x3Fu, 0x1F80u) << std::hex << mxcsr;
   }
   OneReport();
   LoadControlWord(0x037F);
