@@ -196,17 +196,20 @@ void TLight::ResetTemplate(TLightProps& record) { ::ResetTemplate(record); }
 
 void TLight::KeySunPosition(bool changeIntensity, float frame, double azimuth, double altitude,
                             double factor) {
-  tsxAnimSetActiveTime(frame);
-  if (changeIntensity) KeyIntensities(factor, factor, factor);
-  const double tilt = altitude + kHalfPi;
-  // The vertical turn first; the horizontal axis then follows the new azimuth.
-  // Plain differences, never reduced to a half circle.
-  TurnAboutOrigin(Rig, 0.0f, 0.0f, 1.0f, azimuth - LastAzimuth);
-  const elem::SinCosPair a = elem::SinCos(azimuth);
-  TurnAboutOrigin(Rig, static_cast<float>(a.sin), static_cast<float>(-a.cos), 0.0f, tilt - LastTilt);
-  tsxSobjSetFrame(Rig, kTsxFrameRotation);
-  LastTilt = tilt;
-  LastAzimuth = azimuth;
+  // A frame's calls share one guard; nothing here needs a destructor.
+  GuardedHostCalls([&] {
+    tsxAnimSetActiveTime(frame);
+    if (changeIntensity) KeyIntensities(factor, factor, factor);
+    const double tilt = altitude + kHalfPi;
+    // The vertical turn first; the horizontal axis then follows the new
+    // azimuth. Plain differences, never reduced to a half circle.
+    TurnAboutOrigin(Rig, 0.0f, 0.0f, 1.0f, azimuth - LastAzimuth);
+    const elem::SinCosPair a = elem::SinCos(azimuth);
+    TurnAboutOrigin(Rig, static_cast<float>(a.sin), static_cast<float>(-a.cos), 0.0f, tilt - LastTilt);
+    tsxSobjSetFrame(Rig, kTsxFrameRotation);
+    LastTilt = tilt;
+    LastAzimuth = azimuth;
+  });
 }
 
 void TLight::KeyStartIntensity(float rayFactor, float shadeFactor, float reflectFactor) {

@@ -70,6 +70,12 @@ void RaiseApiLoadError(uint32_t code) {
                   TrimSystemMessage(System().message(code)));
 }
 
+void RaiseHostCallFailed(const char* name, uint32_t code) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+  throw EtsxHostCallFailed(std::string("The host failed in ") + name + " (exception code " + hex + ")");
+}
+
 void* GetTsxProc(TsxLibrary library, const char* name) {
   void* address = System().lookup(library, name);
   if (address == nullptr) {
@@ -136,5 +142,8 @@ const TsxApiSystem kNoSystem{NoLoad, NoRelease, NoLookup, NoMessage};
 
 const TsxApiSystem& TsxPlatformSystem() { return kNoSystem; }
 
-void GuardedHostCall(const char*, void (*thunk)(void*), void* context) { thunk(context); }
+uint32_t RunGuarded(const char**, void (*thunk)(void*), void* context) {
+  thunk(context);
+  return 0;
+}
 #endif

@@ -28,7 +28,90 @@ KELVANE_DECLARE_EXCEPTION(EtsxHostCallFailed, Exception);
 // exception raised inside it (the host's way of failing a call, or a crash in
 // the host) is caught and rethrown from our own frame as EtsxHostCallFailed
 // naming `name` and the exception code; elsewhere it calls straight through.
-void GuardedHostCall(const char* name, void (*thunk)(void* context), void* context);
+inline void GuardedHostCall(const char* name, void (*thunk)(void* context), void* context);
+
+// Runs body() with one guard for all the calls it makes through the slots
+// itself, instead of one guard each: a frame of a run makes 13 of them, and
+// a guard costs several times the call. Each call notes its name in the
+// guard while it is in progress, so that a structured exception inside it
+// becomes the same EtsxHostCallFailed as with its own guard, and the calls
+// after it are not made. What the body raises between the calls, in code of
+// ours, is not taken: it goes on as it would without the batch. A call made
+// while another is in progress (from code the host calls back) has its own
+// guard. The error is raised from here, after a jump past the body's frames
+// in which none of their destructors run: the body must hold nothing that
+// needs one. A C++ error thrown in the body leaves by the usual unwinding.
+template <class Body>
+void GuardedHostCalls(Body&& body);
+
+// The guard itself: runs thunk(context) and answers the code of the
+// structured exception raised inside it, 0 when it returned. *call names
+// the host function called (null for a batch, whose calls set it); after a
+// failure it names the one that failed.
+uint32_t RunGuarded(const char** call, void (*thunk)(void* context), void* context);
+// The error for a failed call, kept out of line and off the path of a call
+// that returns.
+[[noreturn, gnu::cold]] void RaiseHostCallFailed(const char* name, uint32_t code);
+
+inline void GuardedHostCall(const char* name, void (*thunk)(void* context), void* context) {
+  if (const uint32_t code = RunGuarded(&name, thunk, context)) RaiseHostCallFailed(name, code);
+}
+
+template <class Body>
+void GuardedHostCalls(Body&& body) {
+  using B = std::remove_reference_t<Body>;
+  const char* call = nullptr;
+  const uint32_t code =
+      RunGuarded(&call, [](void* b) { (*static_cast<B*>(b))(); }, const_cast<void*>(static_cast<const void*>(&body)));
+  if (code != 0) RaiseHostCallFailed(call, code);
+}
+
+#if defined(_WIN32)
+// An exception registration record as the system walks it from fs:[0] (its
+// first two fields are the system's layout), followed by what the guard's
+// handler needs: where to resume, the code noted, the call in progress.
+struct HostCallGuardRecord {
+  HostCallGuardRecord* previous;
+  void* handler;
+  void* resume[5];  // __builtin_setjmp buffer
+  uint32_t code;
+  // The host function being called; null between the calls of a batch,
+  // where an exception is not the host's.
+  const char* call;
+  bool batch;
+  HostCallGuardRecord* outerBatch;  // the batch open before this one
+};
+
+// The innermost batch whose body runs, or null. Its calls use it only while
+// it is the newest record on their own thread's chain.
+extern HostCallGuardRecord* OpenHostCallBatch;
+
+inline HostCallGuardRecord* ExceptionListTop() {
+  HostCallGuardRecord* record;
+  __asm__ volatile("movl %%fs:0, %0" : "=r"(record));
+  return record;
+}
+
+// The batch a call made here belongs to: open, newest on this thread's
+// chain, and with no call in progress; else null, and the call guards itself.
+inline HostCallGuardRecord* BatchForCall() {
+  HostCallGuardRecord* batch = OpenHostCallBatch;
+  if (batch == nullptr || batch != ExceptionListTop() || batch->call != nullptr) return nullptr;
+  return batch;
+}
+
+// Marks a call of a batch in progress for its length, however it ends.
+class BatchedCall {
+ public:
+  BatchedCall(HostCallGuardRecord* batch, const char* name) : batch_(batch) { batch_->call = name; }
+  ~BatchedCall() { batch_->call = nullptr; }
+  BatchedCall(const BatchedCall&) = delete;
+  BatchedCall& operator=(const BatchedCall&) = delete;
+
+ private:
+  HostCallGuardRecord* batch_;
+};
+#endif
 
 // The untyped part of a slot: what the binder and the tests see of it.
 class TsxSlotBase {
@@ -62,6 +145,10 @@ class TsxSlot<R(TSX_CDECL*)(A...)> : public TsxSlotBase {
     if (address_ == nullptr) RaiseUnboundTsxSlot(name_);
     Pointer fn = reinterpret_cast<Pointer>(address_);
 #if defined(_WIN32)
+    if (HostCallGuardRecord* batch = BatchForCall()) {
+      BatchedCall inProgress(batch, name_);
+      return fn(args...);
+    }
     // The arguments travel to the guarded call in a record on our stack; the
     // thunk is the only code that runs inside the guard.
     if constexpr (std::is_void_v<R>) {

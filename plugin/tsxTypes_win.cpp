@@ -2,8 +2,6 @@
 // host.
 #include <windows.h>
 
-#include <cstdio>
-
 #include "core/Exception.h"
 #include "tsxTypes.h"
 
@@ -33,51 +31,54 @@ std::string WinMessage(uint32_t code) {
 
 const TsxApiSystem kWindows{WinLoad, WinRelease, WinLookup, WinMessage};
 
-// An exception registration record as the system walks it from fs:[0],
-// followed by what our handler needs to resume in GuardedHostCall. The
-// first two fields are the system's layout.
-struct GuardRecord {
-  GuardRecord* previous;
-  void* handler;
-  void* resume[5];  // __builtin_setjmp buffer
-  DWORD code;
-};
-
-GuardRecord* ReadExceptionList() {
-  GuardRecord* record;
-  __asm__ volatile("movl %%fs:0, %0" : "=r"(record));
-  return record;
-}
+using GuardRecord = HostCallGuardRecord;
 
 void WriteExceptionList(GuardRecord* record) {
   __asm__ volatile("movl %0, %%fs:0" : : "r"(record) : "memory");
 }
 
+void CloseBatch(GuardRecord* record) {
+  if (record->batch && OpenHostCallBatch == record) OpenHostCallBatch = record->outerBatch;
+}
+
 // Called by the system's dispatcher for an exception raised below our
-// record. We take every exception (the call failed either way), let the
-// system unwind the frames between, unhook our record and resume after the
-// call with the code noted.
+// record. During a call we take every exception (the call failed either
+// way), let the system unwind the frames between, unhook our record and
+// resume in RunGuarded with the code noted. Between the calls of a batch
+// the exception is not the host's and goes on; so does an unwind, which
+// takes a batch's record off the chain and closes the batch.
 extern "C" EXCEPTION_DISPOSITION __cdecl HostCallGuardHandler(EXCEPTION_RECORD* exception,
                                                               void* establisher, CONTEXT*, void*) {
+  GuardRecord* record = static_cast<GuardRecord*>(establisher);
   if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) {
+    CloseBatch(record);
     return ExceptionContinueSearch;
   }
-  GuardRecord* record = static_cast<GuardRecord*>(establisher);
+  if (record->call == nullptr) return ExceptionContinueSearch;
   record->code = exception->ExceptionCode;
   RtlUnwind(record, nullptr, exception, nullptr);
   WriteExceptionList(record->previous);
+  CloseBatch(record);
   __builtin_longjmp(record->resume, 1);
 }
 
-// The record is on the chain for exactly the length of the call. A C++
-// error thrown inside it unwinds through here by the DWARF tables, which
-// never look at fs:[0]: this destructor is what takes the record off then,
-// as on a normal return. A structured exception leaves through the handler
-// instead, which unhooks the record itself and skips this frame.
+// The record is on the chain (and a batch open) for exactly the length of
+// the guarded code. A C++ error thrown inside it unwinds through here by the
+// DWARF tables, which never look at fs:[0]: this destructor is what takes
+// the record off then, as on a normal return. A structured exception leaves
+// through the handler instead, which unhooks the record itself and resumes
+// past this object.
 class LinkedRecord {
  public:
-  explicit LinkedRecord(GuardRecord* record) : record_(record) { WriteExceptionList(record); }
-  ~LinkedRecord() { WriteExceptionList(record_->previous); }
+  explicit LinkedRecord(GuardRecord* record) : record_(record) {
+    record->outerBatch = OpenHostCallBatch;
+    WriteExceptionList(record);
+    if (record->batch) OpenHostCallBatch = record;
+  }
+  ~LinkedRecord() {
+    WriteExceptionList(record_->previous);
+    CloseBatch(record_);
+  }
   LinkedRecord(const LinkedRecord&) = delete;
   LinkedRecord& operator=(const LinkedRecord&) = delete;
 
@@ -85,37 +86,29 @@ class LinkedRecord {
   GuardRecord* record_;
 };
 
-__attribute__((noinline)) void CallLinked(GuardRecord* record, void (*thunk)(void*), void* context) {
-  LinkedRecord linked(record);
-  thunk(context);
-}
+}  // namespace
 
-// Returns the code of the structured exception the call raised, 0 if none.
-// Kept out of line so that its frame, which the handler resumes into, is its
-// own; nothing with a destructor lives here.
-__attribute__((noinline)) DWORD RunGuarded(void (*thunk)(void*), void* context) {
+HostCallGuardRecord* OpenHostCallBatch = nullptr;
+
+// One frame of its own, which the handler resumes into: the record, the
+// resume point and the guarded code. Kept small, as every host call that
+// is not part of a batch passes here.
+__attribute__((noinline)) uint32_t RunGuarded(const char** call, void (*thunk)(void*), void* context) {
   volatile GuardRecord record;
   record.code = 0;
-  record.previous = ReadExceptionList();
+  record.call = *call;
+  record.batch = *call == nullptr;
+  record.previous = ExceptionListTop();
   record.handler = reinterpret_cast<void*>(&HostCallGuardHandler);
   if (__builtin_setjmp(const_cast<void**>(record.resume)) == 0) {
-    CallLinked(const_cast<GuardRecord*>(&record), thunk, context);
+    LinkedRecord linked(const_cast<GuardRecord*>(&record));
+    thunk(context);
     return 0;
   }
   // Resumed by the handler, which has already unhooked the record. A code of
   // 0 is no code at all; report it as an anonymous application exception.
+  *call = record.call;
   return record.code != 0 ? record.code : 0xE0000000u;
 }
 
-}  // namespace
-
 const TsxApiSystem& TsxPlatformSystem() { return kWindows; }
-
-void GuardedHostCall(const char* name, void (*thunk)(void*), void* context) {
-  DWORD code = RunGuarded(thunk, context);
-  if (code == 0) return;
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
-  throw EtsxHostCallFailed(std::string("The host failed in ") + name + " (exception code " + hex +
-                           ")");
-}

@@ -200,4 +200,41 @@ TEST_F(KeysTest, OnlyTheLightsThatExistAreKeyed) {
   }
 }
 
+// A host call that fails in the middle of a frame: the frame's error names
+// it, no call after it is made, the rig keeps the angles of the frame before,
+// and the next frame makes all its calls again.
+TEST_F(KeysTest, AFailedCallEndsTheFrameThere) {
+  const struct {
+    const char* function;
+    int nth;  // within the frame: 3 lights, intensities keyed
+  } cases[] = {{"tsxAnimSetActiveTime", 1}, {"tsxLightSetColor", 1}, {"tsxLightSetIntensity", 2},
+               {"tsxSobjSetFrame", 3},      {"tsxGNodeRotate", 2},   {"tsxSobjSetFrame", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.nth));
+    host.Reset();
+    TLight light;
+    ASSERT_TRUE(light.CreateRig(true, true));
+    tsxSobjTreeCreateScript(light.Rig);
+    light.KeySunPosition(true, 0.0f, 0.3, 0.2, 0.5);
+    host.FailCall(c.function, c.nth);
+    host.ClearLog();
+    try {
+      light.KeySunPosition(true, 1.0f, 1.0, 0.5, 0.8);
+      ADD_FAILURE() << "no error";
+    } catch (const EtsxHostCallFailed& e) {
+      EXPECT_EQ(e.Message(), std::string("The host failed in ") + c.function + " (exception code 0xE0545358)");
+    }
+    const auto lines = host.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind(c.function, 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find("!failed"), std::string::npos) << "nothing after the failed call";
+    EXPECT_EQ(light.LastAzimuth, 0.3);
+    EXPECT_EQ(light.LastTilt, 0.2 + kPi / 2);
+    host.ClearLog();
+    light.KeySunPosition(true, 2.0f, 2.0, 0.7, 0.9);
+    EXPECT_EQ(host.Lines().size(), 13u);
+    EXPECT_EQ(host.FlagCount("failed"), 0) << "the armed failure fired once";
+  }
+}
+
 }  // namespace

@@ -1,11 +1,14 @@
 // Calls through the API slots on Windows run inside a structured-exception
-// guard: a host function that raises or crashes becomes EtsxHostCallFailed
-// in our frame, and arguments and results pass through the guard unchanged.
+// guard, of their own or one for a batch of calls: a host function that
+// raises or crashes becomes EtsxHostCallFailed in our frame, and arguments
+// and results pass through the guard unchanged.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <stdexcept>
+#include <string>
 
 #include "core/Exception.h"
 #include "plugin/tsxTypes.h"
@@ -109,6 +112,113 @@ TEST(HostCallGuard, CppErrorThroughTheGuardLeavesTheChainAsItWas) {
   EXPECT_EQ(ExceptionList(), chain);
   tsxSobjDelete.Bind(nullptr);
   tsxSceneDraw.Bind(nullptr);
+}
+
+// One guard for a run of calls: a failing call is named as with its own
+// guard and ends the run there; our own code between the calls is not taken
+// for the host's; a call made from inside a call has its own guard.
+int callsMade = 0;
+void TSX_CDECL Counts() { ++callsMade; }
+void TSX_CDECL RaisesAfterCounting() {
+  ++callsMade;
+  RaiseException(0xE0545358, 0, 0, nullptr);
+}
+std::string innerError;
+void TSX_CDECL CallsBackIntoAFailingCall() {
+  ++callsMade;
+  try {
+    tsxSobjDelete(nullptr);
+  } catch (const EtsxHostCallFailed& e) {
+    innerError = e.Message();
+  }
+}
+// Host code that calls back into a batch of ours, which raises in our own
+// code between its calls.
+void TSX_CDECL OpensABatchThatRaisesBetweenCalls() {
+  GuardedHostCalls([] {
+    tsxSelectSobj(nullptr, 0, 0);
+    RaiseException(0xE0001234, 0, 0, nullptr);
+  });
+}
+
+TEST(HostCallGuard, ABatchNamesTheCallThatFailedAndMakesNoneAfterIt) {
+  void* chain = ExceptionList();
+  tsxSceneDraw.Bind(reinterpret_cast<void*>(&Counts));
+  tsxSobjGetType.Bind(reinterpret_cast<void*>(&ReadsThrough));
+  tsxGNodeRotate.Bind(reinterpret_cast<void*>(&Rotate));
+  const struct {
+    void* failing;  // bound to tsxSobjDelete, the third of five calls
+    const char* message;
+  } cases[] = {
+      {reinterpret_cast<void*>(&RaisesAfterCounting), "The host failed in tsxSobjDelete (exception code 0xE0545358)"},
+      {reinterpret_cast<void*>(&Crashes), "The host failed in tsxSobjDelete (exception code 0xC0000005)"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      tsxSobjDelete.Bind(c.failing);
+      callsMade = 0;
+      int value = 202, type = 0;
+      tsxVec3f centre{0, 0, 0}, axis{0, 0, 1};
+      try {
+        GuardedHostCalls([&] {
+          tsxSceneDraw();
+          type = tsxSobjGetType(reinterpret_cast<tsxSOBJ*>(&value));
+          tsxSobjDelete(nullptr);
+          tsxSceneDraw();
+          tsxGNodeRotate(nullptr, &centre, &axis, 0.5f, 0);
+        });
+        ADD_FAILURE() << "no error";
+      } catch (const EtsxHostCallFailed& e) {
+        EXPECT_EQ(e.Message(), c.message);
+      }
+      EXPECT_EQ(type, 202) << "a result passes through the batch";
+      EXPECT_EQ(callsMade, c.failing == reinterpret_cast<void*>(&Crashes) ? 1 : 2);
+      EXPECT_EQ(ExceptionList(), chain);
+      EXPECT_EQ(OpenHostCallBatch, nullptr);
+    }
+  }
+  // A batch that runs through; a call from inside a call guards itself and
+  // its failure reaches the code that made it.
+  tsxSobjDelete.Bind(reinterpret_cast<void*>(&Raises));
+  tsxSelectSobj.Bind(reinterpret_cast<void*>(&CallsBackIntoAFailingCall));
+  callsMade = 0;
+  innerError.clear();
+  GuardedHostCalls([] {
+    tsxSceneDraw();
+    tsxSelectSobj(nullptr, 0, 0);
+    tsxSceneDraw();
+  });
+  EXPECT_EQ(callsMade, 3);
+  EXPECT_EQ(innerError, "The host failed in tsxSobjDelete (exception code 0xE0545358)");
+  EXPECT_EQ(ExceptionList(), chain);
+  // A C++ error leaves the batch by the usual unwinding, batch closed.
+  tsxSobjDelete.Bind(reinterpret_cast<void*>(&Throws));
+  EXPECT_THROW(GuardedHostCalls([] { tsxSobjDelete(nullptr); }), std::runtime_error);
+  EXPECT_EQ(ExceptionList(), chain);
+  EXPECT_EQ(OpenHostCallBatch, nullptr);
+  for (TsxSlotBase* slot : std::initializer_list<TsxSlotBase*>{&tsxSceneDraw, &tsxSobjDelete, &tsxSobjGetType,
+                                                                &tsxGNodeRotate, &tsxSelectSobj}) {
+    slot->Bind(nullptr);
+  }
+}
+
+TEST(HostCallGuard, WhatOurOwnCodeRaisesInABatchIsNotTheHostsFailure) {
+  void* chain = ExceptionList();
+  tsxSelectSobj.Bind(reinterpret_cast<void*>(&Counts));
+  tsxSceneDraw.Bind(reinterpret_cast<void*>(&OpensABatchThatRaisesBetweenCalls));
+  callsMade = 0;
+  try {
+    tsxSceneDraw();
+    ADD_FAILURE() << "no error";
+  } catch (const EtsxHostCallFailed& e) {
+    // Taken by the guard of the call around the batch, not by the batch.
+    EXPECT_EQ(e.Message(), "The host failed in tsxSceneDraw (exception code 0xE0001234)");
+  }
+  EXPECT_EQ(callsMade, 1);
+  EXPECT_EQ(ExceptionList(), chain);
+  EXPECT_EQ(OpenHostCallBatch, nullptr) << "the unwind closed the batch";
+  tsxSceneDraw.Bind(nullptr);
+  tsxSelectSobj.Bind(nullptr);
 }
 
 TEST(HostCallGuard, ArgumentsAndResultsPassThrough) {
