@@ -22,16 +22,13 @@
 constexpr double kPi = 3.141592653589793;
 
 inline HostLibrary& Host() {
-  static HostLibrary lib;
-  if (lib.module == nullptr) {
-    if (!lib.Load(TsxApiPath())) {
-      ADD_FAILURE() << "cannot load " << TsxApiPath();
-      return lib;
-    }
-    // The plug-in's own binding, against the library the test loaded.
-    const int level = BindTsxApi(lib.module);
-    if (level != kTsxApi320) ADD_FAILURE() << "API level " << level;
-  }
+  // The plug-in's own binding, once, against the library the test loaded.
+  static HostLibrary& lib = []() -> HostLibrary& {
+    HostLibrary& loaded = TheHostLibrary();
+    const int level = loaded.module != nullptr ? BindTsxApi(loaded.module) : -1;
+    if (loaded.module != nullptr && level != kTsxApi320) ADD_FAILURE() << "API level " << level;
+    return loaded;
+  }();
   return lib;
 }
 

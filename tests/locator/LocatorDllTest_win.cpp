@@ -11,6 +11,7 @@
 
 #include "tests/support/HostLibrary.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SettingsKey_win.h"
 #include "tests/support/WinTestSupport_win.h"
 
 namespace {
@@ -22,7 +23,7 @@ using wintest::RectInParent;
 using wintest::TextOf;
 using wintest::WindowsPath;
 
-const char kVendorPath[] = "SOFTWARE\\Vandrel";
+using settingskey::kVendorPath;
 
 struct TopLevelSearch {
   const char* caption;  // the start of it

@@ -21,23 +21,16 @@
 #include "sun/frmMain.h"
 #include "tests/support/HostLibrary.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/SettingsKey_win.h"
 #include "tests/support/FormTestSupport_win.h"
 
 namespace {
 
 using namespace formtest;
 
-const char kVendorPath[] = "SOFTWARE\\Vandrel";
+using settingskey::kVendorPath;
 
-HostLibrary& Host() {
-  static HostLibrary lib;
-  if (lib.module == nullptr) {
-    // The plug-in loads tsxapi.dll by its bare name; this one is found first.
-    SetDllDirectoryA(TsxApiDir().c_str());
-    if (!lib.Load(TsxApiPath())) ADD_FAILURE() << "cannot load " << TsxApiPath();
-  }
-  return lib;
-}
+HostLibrary& Host() { return TheHostLibrary(); }
 
 std::vector<std::string> reports;
 

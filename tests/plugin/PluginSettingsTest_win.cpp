@@ -3,60 +3,22 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
 #include <string>
+
+#include "tests/support/SettingsKey_win.h"
+#include "tests/support/WinTestSupport_win.h"
 
 namespace {
 
-const char kVendorPath[] = "SOFTWARE\\Vandrel";
-const char kKeyPath[] = "SOFTWARE\\Vandrel\\Kelvane";
+using settingskey::kKeyPath;
 
-// The build passes a Unix path; Wine maps the Unix root to drive Z:.
-std::string PluginPath() {
-  std::string path = KELVANE_DUZ_PATH;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path.size() > 1 && path[1] == ':' ? path : "Z:" + path;
-}
+std::string PluginPath() { return wintest::WindowsPath(KELVANE_DUZ_PATH); }
 
-HKEY OpenKey() {
-  HKEY key = nullptr;
-  RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                  nullptr);
-  return key;
-}
+using settingskey::SetDword;
+std::string GetDword(const char* name) { return settingskey::DwordText(name); }
+std::string GetString(const char* name) { return settingskey::StringText(name); }
 
-void SetDword(const char* name, DWORD number) {
-  HKEY key = OpenKey();
-  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
-  RegCloseKey(key);
-}
-
-// The DWORD value, or -1 when there is none of that type.
-long long GetDword(const char* name) {
-  HKEY key = OpenKey();
-  DWORD type = 0, number = 0, size = 4;
-  LONG rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS || type != REG_DWORD || size != 4) return -1;
-  return static_cast<long long>(number);
-}
-
-std::string GetString(const char* name) {
-  HKEY key = OpenKey();
-  char text[MAX_PATH + 32] = {};
-  DWORD type = 0, size = sizeof text - 1;
-  LONG rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
-  RegCloseKey(key);
-  return rc == ERROR_SUCCESS && type == REG_SZ ? std::string(text) : "<none>";
-}
-
-class PluginSettings : public ::testing::Test {
- protected:
-  void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath); }
-  void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath); }
-};
+class PluginSettings : public settingskey::RealKey {};
 
 TEST_F(PluginSettings, FirstLoadCreatesTheKeyAndUnloadWritesTheDefaults) {
   HMODULE plugin = LoadLibraryA(PluginPath().c_str());
@@ -64,11 +26,11 @@ TEST_F(PluginSettings, FirstLoadCreatesTheKeyAndUnloadWritesTheDefaults) {
   HKEY key;
   EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
   RegCloseKey(key);
-  EXPECT_EQ(GetDword("WinPosBA"), -1) << "nothing is written before the plug-in is unloaded";
+  EXPECT_EQ(GetDword("WinPosBA"), "<none>") << "nothing is written before the plug-in is unloaded";
   ASSERT_TRUE(FreeLibrary(plugin));
 
-  EXPECT_EQ(GetDword("WinPosBA"), 210);
-  EXPECT_EQ(GetDword("SetOpnB"), 1);
+  EXPECT_EQ(GetDword("WinPosBA"), "210");
+  EXPECT_EQ(GetDword("SetOpnB"), "1");
   EXPECT_EQ(GetString("StartHour"), "12:00");
   char current[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, current);
@@ -90,10 +52,10 @@ TEST_F(PluginSettings, UnloadWritesBackWhatWasLoaded) {
   SetDword("WinPosBA", 999);
   ASSERT_TRUE(FreeLibrary(plugin));
 
-  EXPECT_EQ(GetDword("WinPosAA"), 40);
-  EXPECT_EQ(GetDword("WinPosBA"), 60);
-  EXPECT_EQ(GetDword("SetOpnB"), 0);
-  EXPECT_EQ(GetDword("SetOpnC"), 1);
+  EXPECT_EQ(GetDword("WinPosAA"), "40");
+  EXPECT_EQ(GetDword("WinPosBA"), "60");
+  EXPECT_EQ(GetDword("SetOpnB"), "0");
+  EXPECT_EQ(GetDword("SetOpnC"), "1");
 }
 
 }  // namespace

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "host/hostapp/ImportWatch.h"
+#include "tests/support/SettingsKey_win.h"
 #include "tests/support/WinTestSupport_win.h"
 
 namespace {
 
 using wintest::WindowsPath;
 
-const char kVendorPath[] = "SOFTWARE\\Vandrel";
+using settingskey::kVendorPath;
 
 class DuzResources : public ::testing::Test {
  protected:

@@ -21,58 +21,24 @@
 #include "sun/frmMain.h"
 #include "tests/support/HostLibrary.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/SettingsKey_win.h"
 #include "tests/support/FormTestSupport_win.h"
 
 namespace {
 
 using namespace formtest;
 
-const char kVendorPath[] = "SOFTWARE\\Vandrel";
-const char kKeyPath[] = "SOFTWARE\\Vandrel\\Kelvane";
+using settingskey::kKeyPath;
+using settingskey::kVendorPath;
 
 std::vector<std::string> reports;
 
-HostLibrary& Host() {
-  static HostLibrary lib;
-  if (lib.module == nullptr) {
-    // The plug-in loads tsxapi.dll by its bare name; this one is found first.
-    SetDllDirectoryA(TsxApiDir().c_str());
-    if (!lib.Load(TsxApiPath())) ADD_FAILURE() << "cannot load " << TsxApiPath();
-  }
-  return lib;
-}
+HostLibrary& Host() { return TheHostLibrary(); }
 
-HKEY OpenKey() {
-  HKEY key = nullptr;
-  RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  return key;
-}
-
-void SetDword(const char* name, DWORD number) {
-  HKEY key = OpenKey();
-  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
-  RegCloseKey(key);
-}
-
+using settingskey::SetDword;
 // The value as a signed number, or a text saying why there is none.
-std::string GetDword(const char* name) {
-  HKEY key = OpenKey();
-  DWORD type = 0, number = 0, size = 4;
-  LONG rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) return "<none>";
-  return type == REG_DWORD ? std::to_string(static_cast<int32_t>(number)) : "<other type>";
-}
-
-std::string GetString(const char* name) {
-  HKEY key = OpenKey();
-  char text[MAX_PATH + 32] = {};
-  DWORD type = 0, size = sizeof text - 1;
-  LONG rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) return "<none>";
-  return type == REG_SZ ? std::string(text) : "<other type>";
-}
+std::string GetDword(const char* name) { return settingskey::DwordText(name); }
+std::string GetString(const char* name) { return settingskey::StringText(name); }
 
 class ToolWiring : public ::testing::Test {
  protected:

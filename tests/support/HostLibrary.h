@@ -1,9 +1,10 @@
 // Test-side access to the stand-in host library: loads tsxapi.dll from the
 // build tree and resolves its control API by name, as a program that did not
-// link against it must. Windows only.
+// link against it must. Windows only; for GoogleTest programs.
 #ifndef KELVANE_TESTS_HOSTLIB_HOSTLIBRARY_H
 #define KELVANE_TESTS_HOSTLIB_HOSTLIBRARY_H
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <sstream>
@@ -42,6 +43,19 @@ inline std::string TsxApiDir() { return KELVANE_TSXAPI_DIR; }
 inline std::string TsxApiPath() { return TsxApiDir() + "/tsxapi.dll"; }
 inline std::string TsxApiVariantPath(const std::string& variant) {
   return TsxApiDir() + "/variants/" + variant + "/tsxapi.dll";
+}
+
+// The library loaded once for the whole test program, from the build tree.
+// A plug-in running in this program loads tsxapi.dll by its bare name and
+// finds this one first, so the test steers the host the plug-in calls. When
+// it cannot be loaded the test fails and the module stays null.
+inline HostLibrary& TheHostLibrary() {
+  static HostLibrary lib;
+  if (lib.module == nullptr) {
+    SetDllDirectoryA(TsxApiDir().c_str());
+    if (!lib.Load(TsxApiPath())) ADD_FAILURE() << "cannot load " << TsxApiPath() << " with its control API";
+  }
+  return lib;
 }
 
 // Counts the host's failure exceptions and lets the failing call return, for

@@ -1,7 +1,8 @@
 // The plug-in's settings key as tests need it beyond the store: made
 // read-only so that every write is refused, deleted again whatever its
-// access rights, and a fixture for the tests that read and write it with the
-// registry functions themselves, not through the store.
+// access rights, its values written and read with the registry functions
+// themselves (not through the store), and a fixture that starts and ends
+// each test without the key.
 #ifndef KELVANE_TESTS_SUPPORT_SETTINGSKEY_WIN_H
 #define KELVANE_TESTS_SUPPORT_SETTINGSKEY_WIN_H
 
@@ -10,6 +11,8 @@
 
 #include <aclapi.h>
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -75,6 +78,64 @@ inline bool KeyExists(const char* path) {
   return true;
 }
 
+// Writes one value into the key, which is created first; false when the
+// system refused.
+inline bool PutValue(const std::string& name, const TRegValue& value) {
+  HKEY key;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  const LONG rc = RegSetValueExA(key, name.c_str(), 0, value.type, reinterpret_cast<const BYTE*>(value.data.data()),
+                                 static_cast<DWORD>(value.data.size()));
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS;
+}
+
+// The value as the registry holds it; type kRegNone and "<missing>" when
+// there is none ("<no key>" without the key).
+inline TRegValue QueryValue(const std::string& name) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return {kRegNone, "<no key>"};
+  }
+  DWORD type = 0, size = 0;
+  TRegValue value{kRegNone, "<missing>"};
+  if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+    std::string data(size, '\0');
+    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &size) ==
+        ERROR_SUCCESS) {
+      data.resize(size);
+      value = {type, data};
+    }
+  }
+  RegCloseKey(key);
+  return value;
+}
+
+inline void SetDword(const std::string& name, DWORD number) {
+  PutValue(name, {kRegDword, std::string(reinterpret_cast<const char*>(&number), sizeof number)});
+}
+
+// A REG_DWORD value as a signed number ("-5"); "<none>" when there is no
+// value, "<other type>" for one of another type or size.
+inline std::string DwordText(const std::string& name) {
+  const TRegValue v = QueryValue(name);
+  if (v.type == kRegNone) return "<none>";
+  if (v.type != kRegDword || v.data.size() != sizeof(DWORD)) return "<other type>";
+  int32_t number;
+  std::memcpy(&number, v.data.data(), sizeof number);
+  return std::to_string(number);
+}
+
+// A REG_SZ value's text up to its first zero; "<none>" or "<other type>" as
+// for DwordText.
+inline std::string StringText(const std::string& name) {
+  const TRegValue v = QueryValue(name);
+  if (v.type == kRegNone) return "<none>";
+  return v.type == kRegSz ? std::string(v.data.c_str()) : "<other type>";
+}
+
 // Every test starts and ends without the key.
 class RealKey : public ::testing::Test {
  protected:
@@ -84,40 +145,11 @@ class RealKey : public ::testing::Test {
   }
   void TearDown() override { Delete(); }
 
-  static void Put(const std::string& name, const TRegValue& value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    LONG rc = RegSetValueExA(key, name.c_str(), 0, value.type,
-                             reinterpret_cast<const BYTE*>(value.data.data()),
-                             static_cast<DWORD>(value.data.size()));
-    RegCloseKey(key);
-    ASSERT_EQ(rc, ERROR_SUCCESS) << name;
-  }
+  static void Put(const std::string& name, const TRegValue& value) { ASSERT_TRUE(PutValue(name, value)) << name; }
   static void PutAll(const std::map<std::string, TRegValue>& values) {
     for (const auto& v : values) Put(v.first, v.second);
   }
-  // The value as the registry holds it; type kRegNone and "<missing>" when
-  // there is none.
-  static TRegValue Query(const std::string& name) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-      return {kRegNone, "<no key>"};
-    }
-    DWORD type = 0, size = 0;
-    TRegValue value{kRegNone, "<missing>"};
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-      std::string data(size, '\0');
-      if (RegQueryValueExA(key, name.c_str(), nullptr, &type,
-                           reinterpret_cast<BYTE*>(&data[0]), &size) == ERROR_SUCCESS) {
-        data.resize(size);
-        value = {type, data};
-      }
-    }
-    RegCloseKey(key);
-    return value;
-  }
+  static TRegValue Query(const std::string& name) { return QueryValue(name); }
   static DWORD ValueCount() {
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;

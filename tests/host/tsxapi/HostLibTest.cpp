@@ -24,13 +24,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-HostLibrary& Lib() {
-  static HostLibrary lib;
-  if (lib.module == nullptr && !lib.Load(TsxApiPath())) {
-    ADD_FAILURE() << "cannot load " << TsxApiPath() << " with its control API";
-  }
-  return lib;
-}
+HostLibrary& Lib() { return TheHostLibrary(); }
 
 // A host API function of the main library, typed as the plug-in calls it.
 #define TSX(name) reinterpret_cast<Fn_##name>(Lib().Proc(#name))
