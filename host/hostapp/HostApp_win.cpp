@@ -84,6 +84,7 @@
 #include "host/hostapp/HostView.h"
 #include "host/hostapp/ImportWatch.h"
 #include "host/hostapp/PluginCall.h"
+#include "host/hostapp/PluginExports_win.h"
 #include "host/hostapp/SceneExport_win.h"
 #include "host/hostapp/Screenshot.h"
 #include "host/hostapp/ToolButton.h"
@@ -91,17 +92,9 @@
 
 namespace {
 
-using GetDataFn = int32_t(__cdecl*)(void* block, int32_t argument);
-using LeftClickFn = int32_t(__cdecl*)();
-using VoidFn = void(__cdecl*)();
-
-struct Plugin {
-  HMODULE module = nullptr;
-  GetDataFn getData = nullptr;
-  LeftClickFn leftClick = nullptr;
-  VoidFn rightClick = nullptr;
-  VoidFn deactivate = nullptr;
-};
+using kvhost::GetDataFn;
+using kvhost::LeftClickFn;
+using Plugin = kvhost::PluginExports;
 
 bool autoOk = false;
 
@@ -137,11 +130,6 @@ void ToolButtonPressed(bool right) {
   } else {
     Click("left click (tool button)", plugin.leftClick, plugin, true);
   }
-}
-
-template <typename T>
-T Export(HMODULE module, const char* name) {
-  return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 std::string Field(const unsigned char* p, size_t size) {
@@ -625,19 +613,15 @@ int main(int argc, char** argv) {
   // means the file the user gave.
   char fullPath[MAX_PATH] = {};
   if (GetFullPathNameA(pluginPath.c_str(), sizeof fullPath, fullPath, nullptr) > 0) pluginPath = fullPath;
-  plugin.module = LoadLibraryA(pluginPath.c_str());
+  HMODULE loaded = LoadLibraryA(pluginPath.c_str());
   PrintDialogs();
-  if (plugin.module == nullptr) {
+  if (loaded == nullptr) {
     std::printf("plug-in %s: not loaded (error %lu, 0x%08lX)\n", pluginPath.c_str(), GetLastError(),
                 GetLastError());
     return 3;
   }
   std::printf("plug-in: %s\n", pluginPath.c_str());
-  plugin.getData = Export<GetDataFn>(plugin.module, "tsxGetData");
-  plugin.leftClick = Export<LeftClickFn>(plugin.module, "tsxOnLeftClick");
-  plugin.rightClick = Export<VoidFn>(plugin.module, "tsxOnRightClick");
-  plugin.deactivate = Export<VoidFn>(plugin.module, "tsxDeactivate");
-  if (!plugin.getData || !plugin.leftClick || !plugin.rightClick || !plugin.deactivate) {
+  if (!plugin.Bind(loaded)) {
     std::printf("plug-in %s: lacks one of tsxGetData, tsxOnLeftClick, tsxOnRightClick, tsxDeactivate\n",
                 pluginPath.c_str());
     return 3;

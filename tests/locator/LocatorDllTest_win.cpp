@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "host/hostapp/PluginExports_win.h"
 #include "tests/support/HostLibrary.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SettingsKey_win.h"
@@ -92,12 +93,12 @@ class LocatorInThePlugin : public ::testing::Test {
     plugin = LoadLibraryA(WindowsPath(KELVANE_DUZ_PATH).c_str());
     EXPECT_NE(plugin, nullptr) << "error " << GetLastError();
     if (plugin == nullptr) return nullptr;
-    auto getData = reinterpret_cast<int32_t(__cdecl*)(void*, int32_t)>(
-        reinterpret_cast<void*>(GetProcAddress(plugin, "tsxGetData")));
-    auto leftClick = reinterpret_cast<int32_t(__cdecl*)()>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxOnLeftClick")));
+    kvhost::PluginExports exports;
+    EXPECT_TRUE(exports.Bind(plugin)) << "the four entry points";
+    if (exports.getData == nullptr || exports.leftClick == nullptr) return nullptr;
     unsigned char block[256] = {};
-    EXPECT_EQ(getData(block, 0), 0);
-    EXPECT_EQ(leftClick(), 0);
+    EXPECT_EQ(exports.getData(block, 0), 0);
+    EXPECT_EQ(exports.leftClick(), 0);
     Pump();
     mainWindow = FindTopLevel("Kelvane");
     EXPECT_NE(mainWindow, nullptr);

@@ -18,6 +18,7 @@
 #include "host/hostapp/ImportWatch.h"
 #include "host/hostapp/LoadCycles.h"
 #include "host/hostapp/PluginCall.h"
+#include "host/hostapp/PluginExports_win.h"
 #include "host/tsxapi/HostControl.h"
 #include "plugin/PluginFailure.h"
 #include "plugin/tsxApiList.h"
@@ -30,10 +31,6 @@ namespace {
 #define KV_SLOT_NAME(tier, name, type) #name,
 const char* const kSlotNames[] = {TSX_API_ALL(KV_SLOT_NAME)};
 #undef KV_SLOT_NAME
-
-using GetDataFn = int32_t(__cdecl*)(void*, int32_t);
-using LeftClickFn = int32_t(__cdecl*)();
-using VoidFn = void(__cdecl*)();
 
 // <build> from <build>/tests/plugin/this.exe
 std::string BuildDir() {
@@ -96,33 +93,21 @@ std::string FormB(const std::string& name, const std::string& row, const std::st
 }
 
 // One loaded plug-in with its four exports (and the test plug-in's extras).
-struct Plugin {
-  HMODULE module = nullptr;
-  GetDataFn getData = nullptr;
-  LeftClickFn leftClick = nullptr;
-  VoidFn rightClick = nullptr;
-  VoidFn deactivate = nullptr;
+struct Plugin : kvhost::PluginExports {
   kvTestGetStateFn getState = nullptr;
   kvTestNotifyFn notify = nullptr;
   kvTestClearSlotsFn clearSlots = nullptr;
 
-  template <typename T>
-  T Get(const char* name) {
-    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  }
   bool Load(const std::string& path) {
-    module = LoadLibraryA(path.c_str());
-    if (module == nullptr) return false;
-    getData = Get<GetDataFn>("tsxGetData");
-    leftClick = Get<LeftClickFn>("tsxOnLeftClick");
-    rightClick = Get<VoidFn>("tsxOnRightClick");
-    deactivate = Get<VoidFn>("tsxDeactivate");
-    getState = Get<kvTestGetStateFn>("kvTestGetState");
-    notify = Get<kvTestNotifyFn>("kvTestNotify");
-    clearSlots = Get<kvTestClearSlotsFn>("kvTestClearSlots");
+    HMODULE loaded = LoadLibraryA(path.c_str());
+    if (loaded == nullptr) return false;
+    const bool all = Bind(loaded);
+    getState = kvhost::ExportOf<kvTestGetStateFn>(module, "kvTestGetState");
+    notify = kvhost::ExportOf<kvTestNotifyFn>(module, "kvTestNotify");
+    clearSlots = kvhost::ExportOf<kvTestClearSlotsFn>(module, "kvTestClearSlots");
     kvhost::ResetHostLibraryUse();
     kvhost::WatchHostLibraryUse(module);
-    return getData && leftClick && rightClick && deactivate;
+    return all;
   }
   void Unload() {
     if (module != nullptr) FreeLibrary(module);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/hostapp/ImportWatch.h"
+#include "host/hostapp/PluginExports_win.h"
 #include "tests/support/SettingsKey_win.h"
 #include "tests/support/WinTestSupport_win.h"
 
@@ -28,12 +29,22 @@ class DuzResources : public ::testing::Test {
     SetDllDirectoryA(WindowsPath(KELVANE_TSXAPI_DIR).c_str());
     plugin = LoadLibraryA(WindowsPath(KELVANE_DUZ_PATH).c_str());
     ASSERT_NE(plugin, nullptr) << "error " << GetLastError();
+    ASSERT_TRUE(exports.Bind(plugin)) << "the four entry points";
   }
   void TearDown() override {
     if (plugin != nullptr) FreeLibrary(plugin);
     RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
   }
+  // The host's data query, then a left click on the tool button, which opens
+  // the main window.
+  void QueryAndLeftClick() {
+    unsigned char block[100] = {};
+    ASSERT_EQ(exports.getData(block, 0), 0);
+    ASSERT_EQ(exports.leftClick(), 0);
+  }
+
   HMODULE plugin = nullptr;
+  kvhost::PluginExports exports;
 };
 
 TEST_F(DuzResources, ToolButtonPictureAndHint) {
@@ -83,12 +94,9 @@ TEST_F(DuzResources, WindowLayoutsTravelWithTheDll) {
 }
 
 TEST_F(DuzResources, DataQueryNamesTheTool) {
-  using GetDataFn = int32_t(__cdecl*)(void*, int32_t);
-  auto getData = reinterpret_cast<GetDataFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxGetData")));
-  ASSERT_NE(getData, nullptr);
   unsigned char block[100];
   std::memset(block, 0xAA, sizeof block);
-  EXPECT_EQ(getData(block, 0), 0);
+  EXPECT_EQ(exports.getData(block, 0), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4), std::string("Duz\0", 4));
   EXPECT_STREQ(reinterpret_cast<char*>(block + 32), "The Kelvane developers");
   int16_t v1, v2;
@@ -128,13 +136,7 @@ TEST_F(DuzResources, TheHelpPageLiesBesideTheDllAndQuestionMarkOpensIt) {
   ASSERT_NE(kvhost::RedirectImport(plugin, "SHELL32.dll", "ShellExecuteA", reinterpret_cast<void*>(&RecordShellExecute)),
             nullptr);
   ASSERT_NE(kvhost::RedirectImport(plugin, "USER32.dll", "WinHelpA", reinterpret_cast<void*>(&RecordWinHelp)), nullptr);
-  using GetDataFn = int32_t(__cdecl*)(void*, int32_t);
-  using LeftClickFn = int32_t(__cdecl*)();
-  auto getData = reinterpret_cast<GetDataFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxGetData")));
-  auto leftClick = reinterpret_cast<LeftClickFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxOnLeftClick")));
-  unsigned char block[100] = {};
-  ASSERT_EQ(getData(block, 0), 0);
-  ASSERT_EQ(leftClick(), 0);
+  ASSERT_NO_FATAL_FAILURE(QueryAndLeftClick());
   HWND main = FindWindowA("KelvaneForm", "Kelvane");
   ASSERT_NE(main, nullptr);
   HWND question = wintest::FindChild(main, "Static", "?");
@@ -173,13 +175,7 @@ TEST_F(DuzResources, TheKeyboardHookGoesWithTheUnload) {
             nullptr);
   ASSERT_NE(kvhost::RedirectImport(plugin, "USER32.dll", "UnhookWindowsHookEx", reinterpret_cast<void*>(&RecordUnhook)),
             nullptr);
-  using GetDataFn = int32_t(__cdecl*)(void*, int32_t);
-  using LeftClickFn = int32_t(__cdecl*)();
-  auto getData = reinterpret_cast<GetDataFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxGetData")));
-  auto leftClick = reinterpret_cast<LeftClickFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "tsxOnLeftClick")));
-  unsigned char block[100] = {};
-  ASSERT_EQ(getData(block, 0), 0);
-  ASSERT_EQ(leftClick(), 0);
+  ASSERT_NO_FATAL_FAILURE(QueryAndLeftClick());
   wintest::Pump();
   ASSERT_NE(FindWindowA("KelvaneForm", "Kelvane"), nullptr);
   EXPECT_EQ(hooksHeld.size(), 1u) << "the keyboard hook, while the window is active";
