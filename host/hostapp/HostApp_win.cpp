@@ -8,7 +8,7 @@
 // is closed.
 //
 //   kelvane-host.exe --plugin <file> [options and steps, in order]
-// (kelvane-host.exe without arguments prints them all; kSteps below holds
+// (kelvane-host.exe without arguments prints them all; kOptions below holds
 // them, with what each does)
 //
 // --tsxapi       the folder the host library tsxapi.dll is loaded from
@@ -70,7 +70,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,14 +120,14 @@ void PrintFailure(const kvhost::PassedFailure& f) {
 Plugin plugin;
 
 template <typename Fn>
-void Click(const char* what, Fn fn, const Plugin&, bool hasResult);
+void Click(const char* what, Fn fn, bool hasResult);
 
 // The tool button's two clicks reach the plug-in as the host's would.
 void ToolButtonPressed(bool right) {
   if (right) {
-    Click("right click (tool button)", plugin.rightClick, plugin, false);
+    Click("right click (tool button)", plugin.rightClick, false);
   } else {
-    Click("left click (tool button)", plugin.leftClick, plugin, true);
+    Click("left click (tool button)", plugin.leftClick, true);
   }
 }
 
@@ -416,7 +415,7 @@ bool TimeView(const std::string& text) {
 }
 
 template <typename Fn>
-void Click(const char* what, Fn fn, const Plugin&, bool hasResult) {
+void Click(const char* what, Fn fn, bool hasResult) {
   struct Call {
     Fn fn;
     int32_t result;
@@ -454,13 +453,6 @@ std::string pluginPath;
 std::string hostDir;
 kvhost::ExportSettings exportSettings;
 
-// A whole decimal number text, nothing after it.
-bool ReadNumber(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0' && std::isfinite(value);
-}
-
 // A command-line option: a setting, taken at once, or a step, run in the
 // order given once the plug-in is loaded. A setting's action returns false
 // for an argument it cannot take (the usage text, exit code 2); a step's when
@@ -481,7 +473,7 @@ const Option kOptions[] = {
     {"--tsxapi", Option::kRequired, "<folder>", true, false, [](const std::string& a) { return hostDir = a, true; }},
     {"--auto-ok", Option::kNone, nullptr, true, false, [](const std::string&) { return autoOk = true; }},
     {"--frame-rate", Option::kRequired, "<fps>", true, false,
-     [](const std::string& a) { return ReadNumber(a, exportSettings.framesPerSecond) && exportSettings.framesPerSecond > 0; }},
+     [](const std::string& a) { return kvhost::ParseDecimal(a, &exportSettings.framesPerSecond) && exportSettings.framesPerSecond > 0; }},
     {"--frame-times", Option::kRequired, "<start>,<step days>", true, false,
      [](const std::string& a) { return kvhost::ParseFrameTimes(a, exportSettings.times); }},
     {"--caption", Option::kRequired, "<text>", true, false,
@@ -489,15 +481,15 @@ const Option kOptions[] = {
     {"--query", Option::kOptionalNumber, "[argument]", false, false,
      [](const std::string& a) { return Query(plugin, std::atoi(a.c_str())), true; }},
     {"--left-click", Option::kNone, nullptr, false, false,
-     [](const std::string&) { return Click("left click", plugin.leftClick, plugin, true), true; }},
+     [](const std::string&) { return Click("left click", plugin.leftClick, true), true; }},
     {"--right-click", Option::kNone, nullptr, false, false,
-     [](const std::string&) { return Click("right click", plugin.rightClick, plugin, false), true; }},
+     [](const std::string&) { return Click("right click", plugin.rightClick, false), true; }},
     {"--tool-click", Option::kNone, nullptr, false, false,
      [](const std::string&) { return kvhost::PressToolButton(session.toolButton, false), true; }},
     {"--tool-right-click", Option::kNone, nullptr, false, false,
      [](const std::string&) { return kvhost::PressToolButton(session.toolButton, true), true; }},
     {"--deactivate", Option::kNone, nullptr, false, false,
-     [](const std::string&) { return Click("deactivate", plugin.deactivate, plugin, false), true; }},
+     [](const std::string&) { return Click("deactivate", plugin.deactivate, false), true; }},
     {"--screenshots", Option::kRequired, "<folder>", false, false,
      [](const std::string& folder) {
        for (const std::string& file : kvhost::TakeScreenshots(session.window, session.toolButton, folder)) {
