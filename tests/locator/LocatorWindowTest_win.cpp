@@ -109,13 +109,7 @@ TEST_F(LocatorWindow, ControlsWhereTheLayoutPutsThemWithTheirTooltips) {
       HWND h = H(c.control);
       EXPECT_EQ(ClassOf(h), c.windowClass);
       EXPECT_EQ(GetParent(h), H(c.parent));
-      RECT r = RectInParent(h);
-      EXPECT_EQ(r.left, c.left);
-      EXPECT_EQ(r.top, c.top);
-      EXPECT_EQ(r.right - r.left, c.width);
-      if (c.height >= 0) {
-        EXPECT_EQ(r.bottom - r.top, c.height);
-      }
+      ExpectPlaced(h, c.left, c.top, c.width, c.height);
       EXPECT_EQ(TooltipOf(p, c.control), c.tooltip);
     }
     EXPECT_TRUE(GetWindowLongA(H(p.Combo), GWL_STYLE) & CBS_DROPDOWN) << "a name can be typed";

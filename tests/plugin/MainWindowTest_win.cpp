@@ -149,15 +149,7 @@ TEST_F(MainWindow, EveryControlIsWhereTheLayoutPutsIt) {
     EXPECT_EQ(TextOf(h), c.text);
     HWND parent = *c.parent != 0 ? H(f.FindComponent(c.parent)) : H(&f);
     EXPECT_EQ(GetParent(h), parent);
-    const RECT r = RectInParent(h);
-    EXPECT_EQ(r.left, c.left);
-    EXPECT_EQ(r.top, c.top);
-    if (c.width >= 0) {
-      EXPECT_EQ(r.right - r.left, c.width);
-    }
-    if (c.height >= 0) {
-      EXPECT_EQ(r.bottom - r.top, c.height);
-    }
+    ExpectPlaced(h, c.left, c.top, c.width, c.height);
     EXPECT_TRUE(IsWindowVisible(h));
   }
   EXPECT_EQ(TextOf(H(&f)), "Kelvane");

@@ -4,6 +4,7 @@
 #ifndef KELVANE_TESTS_SUPPORT_FORMTESTSUPPORT_WIN_H
 #define KELVANE_TESTS_SUPPORT_FORMTESTSUPPORT_WIN_H
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -55,6 +56,20 @@ inline void ClickAt(HWND h, int x, int y) {
   SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
   SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
   Pump();
+}
+
+// The window stands at (left, top) of its parent's client area and is
+// `width` x `height` pixels (-1: any).
+inline void ExpectPlaced(HWND h, int left, int top, int width, int height) {
+  const RECT r = RectInParent(h);
+  EXPECT_EQ(r.left, left);
+  EXPECT_EQ(r.top, top);
+  if (width >= 0) {
+    EXPECT_EQ(r.right - r.left, width);
+  }
+  if (height >= 0) {
+    EXPECT_EQ(r.bottom - r.top, height);
+  }
 }
 
 inline int ClientHeightOf(HWND h) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "tests/support/FormTestSupport_win.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/WinTestSupport_win.h"
 
@@ -176,15 +177,7 @@ TEST_F(FormTest, LayoutBecomesRealControlsWhereItSays) {
     HWND h = control->Handle();
     ASSERT_NE(h, nullptr);
     EXPECT_STRCASEEQ(wintest::ClassOf(h).c_str(), c.windowClass);
-    RECT r = wintest::RectInParent(h);
-    EXPECT_EQ(r.left, c.left);
-    EXPECT_EQ(r.top, c.top);
-    if (c.width >= 0) {
-      EXPECT_EQ(r.right - r.left, c.width);
-    }
-    if (c.height >= 0) {
-      EXPECT_EQ(r.bottom - r.top, c.height);
-    }
+    formtest::ExpectPlaced(h, c.left, c.top, c.width, c.height);
     EXPECT_EQ(wintest::TextOf(h), c.text);
   }
   // Later controls lie above earlier ones: the "?" stays visible on the title bar.
