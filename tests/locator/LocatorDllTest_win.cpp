@@ -26,23 +26,11 @@ using wintest::WindowsPath;
 
 using settingskey::kVendorPath;
 
-struct TopLevelSearch {
-  const char* caption;  // the start of it
-  HWND found;
-};
-
-BOOL CALLBACK FindTopLevelProc(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<TopLevelSearch*>(lp);
-  if (ClassOf(h) != "KelvaneForm" || !IsWindowVisible(h) || TextOf(h).rfind(s->caption, 0) != 0) return TRUE;
-  s->found = h;
-  return FALSE;
-}
-
 // A visible form of this thread whose caption starts with `caption`.
 HWND FindTopLevel(const char* caption) {
-  TopLevelSearch s{caption, nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), FindTopLevelProc, reinterpret_cast<LPARAM>(&s));
-  return s.found;
+  return wintest::FindThreadWindow(GetCurrentThreadId(), [caption](HWND h) {
+    return ClassOf(h) == "KelvaneForm" && IsWindowVisible(h) && TextOf(h).rfind(caption, 0) == 0;
+  });
 }
 
 void Click(HWND h, int x, int y, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {

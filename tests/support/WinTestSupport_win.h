@@ -52,22 +52,23 @@ inline void Pump() {
   }
 }
 
+template <class Match>
 struct ThreadWindowSearch {
-  bool (*match)(HWND);
+  Match& match;
   HWND found;
+  static BOOL CALLBACK Proc(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<ThreadWindowSearch*>(lp);
+    if (!s->match(h)) return TRUE;
+    s->found = h;
+    return FALSE;
+  }
 };
 
-inline BOOL CALLBACK FindThreadWindowProc(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<ThreadWindowSearch*>(lp);
-  if (!s->match(h)) return TRUE;
-  s->found = h;
-  return FALSE;
-}
-
-// The first top-level window of `thread` that `match` accepts, or null.
-inline HWND FindThreadWindow(DWORD thread, bool (*match)(HWND)) {
-  ThreadWindowSearch s{match, nullptr};
-  EnumThreadWindows(thread, FindThreadWindowProc, reinterpret_cast<LPARAM>(&s));
+// The first top-level window of `thread` that `match(HWND)` accepts, or null.
+template <class Match>
+HWND FindThreadWindow(DWORD thread, Match match) {
+  ThreadWindowSearch<Match> s{match, nullptr};
+  EnumThreadWindows(thread, ThreadWindowSearch<Match>::Proc, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
