@@ -2,8 +2,8 @@
 // stepped in minutes (525,600 frames) keying a rig of three lights with
 // intensities, against a host whose every call returns at once. What is
 // timed is what runs inside Duz.tsx for each frame: the sun model, the
-// rig's turn arithmetic and the guarded calls through the API slots, at the
-// plug-in's x87 control word.
+// rig's turn arithmetic and the guarded calls through the API slots, with
+// the floating-point set-up every export makes (core/FPU.h).
 //
 //   wine build/win32/tools/bench/plugin_share_bench.exe [--repetitions N]
 //

@@ -5,7 +5,8 @@
 # minutes at London), in alternation, with the ratio of each pair; last, how
 # far apart the two suns are over that year, so that the comparison is one of
 # like for like. suncalc is installed by npm into build/bench-node (not part
-# of the tree).
+# of the tree). sun_bench's repetitions run in a random order, so that a
+# change in the machine's load falls on the floor and the model alike.
 #
 #   bash tools/bench/sun-bench.sh [repetitions, default 9] [cpu to pin to]
 #
@@ -33,7 +34,8 @@ js=(node tools/bench/suncalc-year.cjs --modules "$modules/node_modules")
 
 echo "=== $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), ${pin[*]:-not pinned}, $(uptime | sed 's/.*load/load/')"
 echo "=== sun_bench, $reps repetitions (medians)"
-"${pin[@]}" "$bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true
+"${pin[@]}" "$bench" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true
 
 echo "=== frame loop and suncalc in alternation, $reps pairs"
 : >"$out/pairs.txt"
