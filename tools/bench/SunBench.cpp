@@ -100,6 +100,24 @@ void BM_Floor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The floor again with the C library's functions in place of ours: the cost
+// the model's calls had before it had its own, and the floor the model was
+// first measured against. Degrees are turned into radians first, as the
+// library wants them.
+void BM_FloorLibrary(benchmark::State& state) {
+  const CallArguments& a = Arguments();
+  size_t i = 0;
+  for (auto _ : state) {
+    const double b = a.sinCosArgs[2 * i], l = a.sinCosArgs[2 * i + 1], d = a.sinCosDegArgs[i] * sun::kDegToRad;
+    double sum = std::sin(b) + std::cos(b) + std::sin(d) + std::cos(d) + std::sin(l) + std::cos(l);
+    sum += std::cos(a.cosDegArgs[i] * sun::kDegToRad) + std::asin(a.asinArgs[i]) + std::sqrt(a.sqrtArgs[i]);
+    sum += std::acos(a.acosArgs[i]) + std::exp(a.expArgs[i]);
+    benchmark::DoNotOptimize(sum);
+    if (++i == kMoments) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // The same calls again, each fed by the results the model feeds it with
 // (day angle -> declination -> altitude -> azimuth and factor), with only
 // the arithmetic that links them. The plain floor lets its independent calls
@@ -150,6 +168,7 @@ void BM_FrameLoopYearOfMinutes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Floor);
+BENCHMARK(BM_FloorLibrary);
 BENCHMARK(BM_FloorChained);
 BENCHMARK(BM_ComputeSunSample);
 BENCHMARK(BM_FrameLoopYearOfMinutes)->Unit(benchmark::kMillisecond);
@@ -184,11 +203,15 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& ns = reporter.nsPerItem;
-  const auto floor = ns.find("BM_Floor"), chained = ns.find("BM_FloorChained"),
+  const auto floor = ns.find("BM_Floor"), chained = ns.find("BM_FloorChained"), library = ns.find("BM_FloorLibrary"),
              model = ns.find("BM_ComputeSunSample"), loop = ns.find("BM_FrameLoopYearOfMinutes");
   if (floor != ns.end() && model != ns.end()) {
     std::printf("floor %.1f ns, model %.1f ns per sample: model / floor = %.2f (target at most 1.30)\n",
                 floor->second, model->second, model->second / floor->second);
+  }
+  if (library != ns.end() && model != ns.end()) {
+    std::printf("library floor %.1f ns: model / library floor = %.2f (the same calls made by the C library)\n",
+                library->second, model->second / library->second);
   }
   if (chained != ns.end() && model != ns.end()) {
     std::printf("chained floor %.1f ns: model / chained floor = %.2f\n", chained->second,
