@@ -13,66 +13,32 @@
 #include <string>
 #include <vector>
 
-#include "plugin/Duz.h"
-#include "plugin/tSXPluginHelper.h"
-#include "settings/IniFile.h"
 #include "sun/SunFrames.h"
 #include "sun/SunModel.h"
-#include "sun/frmMain.h"
-#include "tests/support/HostLibrary.h"
+#include "tests/plugin/DuzInProcess_win.h"
 #include "tests/support/MessageBoxes.h"
-#include "tests/support/SettingsKey_win.h"
-#include "tests/support/FormTestSupport_win.h"
 
 namespace {
 
 using namespace formtest;
 
-using settingskey::kVendorPath;
-
-HostLibrary& Host() { return TheHostLibrary(); }
-
-std::vector<std::string> reports;
-
 // The plug-in loaded with default settings and templates, its main window
 // open with the end given as a frame count.
-class GoRun : public ::testing::Test {
+class GoRun : public DuzInProcess {
  protected:
   void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
-    DeleteFileA("Lights.dat");
-    reports.clear();
-    savedReport = ShowFailureReport;
-    ShowFailureReport = [](const std::string& text) { reports.push_back(text); };
-    ASSERT_NE(Host().module, nullptr);
-    Fresh();
-    RunMainModule();
+    ASSERT_NO_FATAL_FAILURE(DuzInProcess::SetUp());
+    ASSERT_NO_FATAL_FAILURE(Start());
     if (!storedStartHour.empty()) Ini->StartHour = storedStartHour;
-    unsigned char block[kDataBlockSize] = {};
-    ASSERT_EQ(PluginGetData(block, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(Query());
     ASSERT_EQ(PluginLeftClick(), 0);
     Pump();
     ASSERT_NE(MainForm, nullptr);
     Press(Form().ECheck2);
   }
-  void TearDown() override {
-    if (PluginHost != nullptr) HandleDllNotification(kNotifyProcessDetach);
-    MainForm = nullptr;
-    ShowFailureReport = savedReport;
-    EXPECT_EQ(reports, std::vector<std::string>{}) << "no failure report";
-    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
-    DeleteFileA("Lights.dat");
-  }
 
   TfMain& Form() { return *MainForm; }
-  // An empty scene and call log.
-  void Fresh() {
-    Host().Reset();
-    Host().SetMainViewHwnd(view.Handle());
-  }
 
-  wintest::MainView view;
-  void (*savedReport)(const std::string&) = nullptr;
   // The start hour the window is made with, when not the stored default.
   std::string storedStartHour;
 };

@@ -22,6 +22,7 @@
 #include "tests/support/HostLibrary.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/SettingsKey_win.h"
+#include "tests/plugin/DuzInProcess_win.h"
 #include "tests/support/FormTestSupport_win.h"
 
 namespace {
@@ -31,60 +32,12 @@ using namespace formtest;
 using settingskey::kKeyPath;
 using settingskey::kVendorPath;
 
-std::vector<std::string> reports;
-
-HostLibrary& Host() { return TheHostLibrary(); }
-
 using settingskey::SetDword;
 // The value as a signed number, or a text saying why there is none.
 std::string GetDword(const char* name) { return settingskey::DwordText(name); }
 std::string GetString(const char* name) { return settingskey::StringText(name); }
 
-class ToolWiring : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
-    // The store's default Path is the current folder: the templates start
-    // from their defaults in every test.
-    DeleteFileA("Lights.dat");
-    reports.clear();
-    savedReport = ShowFailureReport;
-    ShowFailureReport = [](const std::string& text) { reports.push_back(text); };
-    ASSERT_NE(Host().module, nullptr);
-    Host().Reset();
-    Host().SetMainViewHwnd(view.Handle());
-  }
-  void TearDown() override {
-    if (PluginHost != nullptr) Unload();
-    ShowFailureReport = savedReport;
-    EXPECT_EQ(reports, std::vector<std::string>{}) << "no failure report";
-    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
-    DeleteFileA("Lights.dat");
-  }
-
-  // What the DLL does when the host loads it, then the host's data query.
-  void Load() {
-    RunMainModule();
-    ASSERT_NE(Ini, nullptr);
-    unsigned char block[kDataBlockSize] = {};
-    ASSERT_EQ(PluginGetData(block, 0), 0);
-    EXPECT_EQ(Host().module, GetModuleHandleA("tsxapi.dll")) << "the plug-in bound the library we steer";
-  }
-  // What the DLL does when the host unloads it. The form variable would go
-  // with the DLL's memory; in this program it is emptied by hand.
-  void Unload() {
-    HandleDllNotification(kNotifyProcessDetach);
-    MainForm = nullptr;
-  }
-  TfMain& Open() {
-    EXPECT_EQ(PluginLeftClick(), 0);
-    Pump();
-    return *MainForm;
-  }
-
-  wintest::MainView view;
-  void (*savedReport)(const std::string&) = nullptr;
-};
+class ToolWiring : public DuzInProcess {};
 
 int FormsNamed(const std::string& name) {
   int n = 0;
@@ -423,11 +376,11 @@ TEST_F(ToolWiring, FailedSaveAtUnloadKeepsTheStoreTheWindowAndTheLibrary) {
   EXPECT_NE(TsxApiLibrary, nullptr) << "the host library is still held";
   EXPECT_EQ(MainForm, &f);
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(reports, std::vector<std::string>{
+  EXPECT_EQ(Reports(), std::vector<std::string>{
                          "Exception occurred in \"Duz\" tSX plugin while detaching the process.\r\n"
                          "The exception is classified as: \r\n\r\n"
                          "ERegistryException : Failed to set data for 'Longitude'"});
-  reports.clear();
+  Reports().clear();
 
   Ini = loaded;
   Unload();
