@@ -112,7 +112,6 @@ class Timeline {
   void MoveTo(float frame);
   void Play();
   void Pause();
-  bool Playing() const { return playing_; }
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l);

@@ -79,12 +79,6 @@ std::vector<TreeEntry> ReadTree(SceneSource& source) {
   return entries;
 }
 
-const char* KindOf(int type) {
-  if ((type & 0xFF) == KVHOST_TYPE_GROUP) return "group";
-  if ((type & 0xFF) == KVHOST_TYPE_LIGHT) return "light";
-  return "object";
-}
-
 std::string EntryText(const TreeEntry& entry) {
   char counts[64];
   std::snprintf(counts, sizeof counts, " (%s, %d key%s)", KindOf(entry.type), entry.keyCount,

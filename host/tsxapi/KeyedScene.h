@@ -56,8 +56,6 @@ struct TreeEntry {
   std::string name;
 };
 std::vector<TreeEntry> ReadTree(SceneSource& source);
-// "group", "light" or "object", from the type's low byte.
-const char* KindOf(int type);
 // The line the scene panel shows: "SUN (group, 67 keys)".
 std::string EntryText(const TreeEntry& entry);
 

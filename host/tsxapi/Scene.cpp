@@ -152,12 +152,6 @@ class JsonOut {
   bool failed_ = false;
 };
 
-const char* KindName(const Node& n) {
-  if (n.IsGroup()) return "group";
-  if (n.IsLight()) return "light";
-  return "object";
-}
-
 // Keys [from, to) of a node, each with its direction worked out before.
 void WriteKeyRange(JsonOut& out, const Keys& keys, const Vec3* directions, size_t from, size_t to,
                    const std::string& pad) {
@@ -240,7 +234,7 @@ bool WriteNode(JsonOut& out, const Node& n, int indent, unsigned threads) {
   out.Put(", \"type\": ");
   out.Int(n.type);
   out.Put(", \"kind\": \"");
-  out.Put(KindName(n));
+  out.Put(KindOf(n.type));
   out.Put("\", \"script\": ");
   out.Put(n.script ? "true" : "false");
   out.Put(",\n");

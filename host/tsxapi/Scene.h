@@ -82,6 +82,14 @@ class Keys {
   std::map<std::pair<float, int>, size_t> rest_;
 };
 
+// What a node of that type code is, from the code's low byte: "group",
+// "light" or "object", as the scene's JSON and the scene panel name it.
+inline const char* KindOf(int type) {
+  if ((type & 0xFF) == KVHOST_TYPE_GROUP) return "group";
+  if ((type & 0xFF) == KVHOST_TYPE_LIGHT) return "light";
+  return "object";
+}
+
 struct Node {
   uint32_t id = 0;
   int type = 0;
