@@ -141,8 +141,12 @@ Whole NearWhole(double x) {
 // x to 24 bits, rounded as a float: its square is exact in a double. It goes
 // through memory, or the x87 build might keep all the bits in its register.
 double UpperHalf(double x) {
+#if FLT_EVAL_METHOD == 0
+  return static_cast<float>(x);
+#else
   volatile float stored = static_cast<float>(x);
   return stored;
+#endif
 }
 
 // 2^n for n in [-126, 127], made as a float: one 32-bit word, which the x87
@@ -295,10 +299,13 @@ double Acos(double x) {
   // The clamped ends, which callers compare with 0 and pi: as doubles, where
   // the x87 would otherwise hand back pi to 64 bits.
   if (a == 1) return x > 0 ? 0.0 : kPiHi;
+  // Twice each term is twice the sum to the bit (doubling is exact), and
+  // keeps the doubling off the end of the chain.
   const double w = (1 - a) * 0.5;
-  const SplitRoot s = SplitSquareRoot(w);
-  if (x < 0) return kPiHi - 2 * (s.root + (s.root * AsinRest(w) - kHalfPiLo));
-  return 2 * (s.upper + (s.rest + s.root * AsinRest(w)));
+  const double root = std::sqrt(w), twiceRest = 2 * AsinRest(w);
+  if (x < 0) return kPiHi - (2 * root + (root * twiceRest - 2 * kHalfPiLo));
+  const double upper = UpperHalf(root);
+  return 2 * upper + ((w - upper * upper) / (0.5 * (root + upper)) + root * twiceRest);
 }
 
 double Exp(double x) {

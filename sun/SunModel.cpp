@@ -1,5 +1,6 @@
 #include "sun/SunModel.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "core/Elementary.h"
@@ -74,11 +75,21 @@ double IntensityFactor(double altitudeRad, double sinAltitude) {
 
 double IntensityFactor(double altitudeRad) { return IntensityFactor(altitudeRad, elem::Sin(altitudeRad)); }
 
-// The two halves stay out of line: on the x87 an inlined copy could keep a
+namespace {
+
+// On the x87 the two halves stay out of line: an inlined copy could keep a
 // day's quantity in an 80-bit register where the stored day has it rounded
 // to a double, and a frame loop that keeps the day would then differ in the
-// last bits from the model called afresh.
-[[gnu::noinline]] SunDay ComputeSunDay(const SunSite& site, double dayIndex) {
+// last bits from the model called afresh. Where doubles are evaluated as
+// doubles that cannot happen, and inlining spares the chain from the day
+// angle to the azimuth the day's round trip through memory.
+#if FLT_EVAL_METHOD == 0
+#define KELVANE_SUN_HALF [[gnu::always_inline]] inline
+#else
+#define KELVANE_SUN_HALF [[gnu::noinline]]
+#endif
+
+KELVANE_SUN_HALF SunDay DayOf(const SunSite& site, double dayIndex) {
   SunDay day;
   day.dayIndex = dayIndex;
   const elem::SinCosPair b = elem::SinCos(DayAngleRad(dayIndex));
@@ -95,8 +106,7 @@ double IntensityFactor(double altitudeRad) { return IntensityFactor(altitudeRad,
   return day;
 }
 
-[[gnu::noinline]] SunSample ComputeSunSampleOfDay(const SunSite& site, const SunDay& day, double tDays,
-                                                  bool changeIntensity) {
+KELVANE_SUN_HALF SunSample SampleOf(const SunSite& site, const SunDay& day, double tDays, bool changeIntensity) {
   const double solarTime = WrapSolarTimeMin(SolarTimeMin(site, MinutesOfDay(tDays), day.equationOfTimeMin));
   const double hourAngle = HourAngleDeg(solarTime);
 
@@ -111,8 +121,18 @@ double IntensityFactor(double altitudeRad) { return IntensityFactor(altitudeRad,
   return sample;
 }
 
+#undef KELVANE_SUN_HALF
+
+}  // namespace
+
+SunDay ComputeSunDay(const SunSite& site, double dayIndex) { return DayOf(site, dayIndex); }
+
+SunSample ComputeSunSampleOfDay(const SunSite& site, const SunDay& day, double tDays, bool changeIntensity) {
+  return SampleOf(site, day, tDays, changeIntensity);
+}
+
 SunSample ComputeSunSample(const SunSite& site, double tDays, bool changeIntensity) {
-  return ComputeSunSampleOfDay(site, ComputeSunDay(site, DayIndex(tDays)), tDays, changeIntensity);
+  return SampleOf(site, DayOf(site, DayIndex(tDays)), tDays, changeIntensity);
 }
 
 double ParseDegreesMinutes(const std::string& text, bool negate, char decimalSeparator) {
