@@ -292,10 +292,12 @@ double Asin(double x) {
   return x < 0 ? -result : result;
 }
 
-double Acos(double x) {
+double Acos(double x) { return Acos(x, x * x); }
+
+double Acos(double x, double xSquared) {
   const double a = std::fabs(x);
   if (!(a <= 1)) return (x - x) / (x - x);
-  if (a <= 0.5) return kHalfPiHi - (x - (kHalfPiLo - x * AsinRest(x * x)));
+  if (xSquared <= 0.25) return kHalfPiHi - (x - (kHalfPiLo - x * AsinRest(xSquared)));
   // The clamped ends, which callers compare with 0 and pi: as doubles, where
   // the x87 would otherwise hand back pi to 64 bits.
   if (a == 1) return x > 0 ? 0.0 : kPiHi;

@@ -35,6 +35,11 @@ SinCosPair SinCosDeg(double deg);
 // x in [-1, 1]; Asin in [-pi/2, pi/2], Acos in [0, pi].
 double Asin(double x);
 double Acos(double x);
+// The same given x^2 as well, which a caller can often form sooner than x
+// itself (from the squares of a quotient's terms): the polynomial of the
+// middle range, |x| up to 1/2, then runs on it without waiting for x. Any
+// value within a few ulps of x^2 serves.
+double Acos(double x, double xSquared);
 
 // 0 below about -745.13, infinity above about 709.78, subnormal results
 // between.

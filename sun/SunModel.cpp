@@ -20,8 +20,10 @@ double DayAngleRad(double dayIndex) { return (dayIndex + kDayOffsetDays) * kDayA
 double DeclinationDeg(const elem::SinCosPair& dayAngle) { return kObliquityDeg * dayAngle.sin; }
 
 double EquationOfTimeMin(const elem::SinCosPair& dayAngle) {
-  const double sin2B = 2 * dayAngle.sin * dayAngle.cos;
-  return kEotSin2BMin * sin2B - kEotCosBMin * dayAngle.cos - kEotSinBMin * dayAngle.sin;
+  // sin 2B = 2 sin B cos B. Doubling is exact, so the 2 joins the constant
+  // to the same bits, one multiplication sooner for the hour angle.
+  return (2 * kEotSin2BMin) * (dayAngle.sin * dayAngle.cos) - kEotCosBMin * dayAngle.cos -
+         kEotSinBMin * dayAngle.sin;
 }
 
 double DeclinationDeg(double dayAngleRad) { return DeclinationDeg(elem::SinCos(dayAngleRad)); }
@@ -51,14 +53,20 @@ double SinAltitude(double sinLat, double cosLat, double sinDecl, double cosDecl,
 double CosAltitude(double sinAltitude) { return std::sqrt((1 - sinAltitude) * (1 + sinAltitude)); }
 
 double AzimuthFromSouthRad(double sinLat, double cosLat, double sinDecl, double sinAlt, double cosAlt) {
-  double c = (sinLat * sinAlt - sinDecl) / (cosAlt * cosLat);
+  const double n = sinLat * sinAlt - sinDecl;
+  double c = n / (cosAlt * cosLat);
+  // c^2 from cos^2 h, without waiting for its square root; a clamped c
+  // takes its square along.
+  double cSquared = n * n / ((1 - sinAlt) * (1 + sinAlt) * (cosLat * cosLat));
   // Written so that NaN takes the first branch.
   if (!(c >= -1)) {
     c = -1;
+    cSquared = 1;
   } else if (c > 1) {
     c = 1;
+    cSquared = 1;
   }
-  return elem::Acos(c);
+  return elem::Acos(c, cSquared);
 }
 
 double SignedAzimuthRad(double azimuthFromSouthRad, double latitudeDeg, double hourAngleDeg) {
@@ -132,7 +140,11 @@ SunSample ComputeSunSampleOfDay(const SunSite& site, const SunDay& day, double t
 }
 
 SunSample ComputeSunSample(const SunSite& site, double tDays, bool changeIntensity) {
-  return SampleOf(site, DayOf(site, DayIndex(tDays)), tDays, changeIntensity);
+  // For a finite t the whole part is DayIndex's value (t minus its exact
+  // fraction) but for the sign of a zero, which no day quantity keeps, and
+  // two steps sooner; an infinite t keeps DayIndex's NaN, as the frame loop.
+  const double dayIndex = std::isfinite(tDays) ? WholePart(tDays) : DayIndex(tDays);
+  return SampleOf(site, DayOf(site, dayIndex), tDays, changeIntensity);
 }
 
 double ParseDegreesMinutes(const std::string& text, bool negate, char decimalSeparator) {

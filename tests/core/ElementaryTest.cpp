@@ -67,6 +67,11 @@ const Function kPairSin{"SinCos.sin", OurSinOfPair, LibSin, true};
 const Function kPairCos{"SinCos.cos", OurCosOfPair, LibCos, true};
 const Function kAsin{"Asin", elem::Asin, LibAsin};
 const Function kAcos{"Acos", elem::Acos, LibAcos};
+// Given its square as well, exactly and as a quotient of squares forms it, a
+// few ulps off: the middle range's polynomial runs on the square.
+const Function kAcosOfSquare{"Acos(x, x^2)", [](double x) { return elem::Acos(x, x * x); }, LibAcos};
+const Function kAcosNearSquare{"Acos(x, x^2 + 4 ulps)", [](double x) { return elem::Acos(x, x * x * (1 + 0x1p-50)); },
+                               LibAcos};
 const Function kExp{"Exp", elem::Exp, LibExp};
 
 // The largest distance over `count` arguments spread evenly over [from, to]
@@ -114,6 +119,8 @@ TEST_F(Elementary, WithinTwoUlpsOfTheLibraryWhereTheModelUsesThem) {
       {&kAsin, 0.49, 0.51, 20000},     {&kAcos, -0.51, -0.49, 20000},
       {&kAsin, 0.999, 1, 20000},       {&kAcos, -1, -0.999, 20000},
       {&kAcos, 0.999, 1, 20000},       {&kAsin, -1e-6, 1e-6, 20000},
+      {&kAcosOfSquare, -1, 1, 400000}, {&kAcosNearSquare, -1, 1, 400000},
+      {&kAcosNearSquare, 0.49, 0.51, 20000}, {&kAcosNearSquare, -0.51, -0.49, 20000},
       {&kExp, -0.3566749, -0.3, 20000}, {&kExp, -50, -0.3566749, 200000},
       {&kExp, -745.2, -50, 200000},    {&kExp, -745.14, -708, 50000},
       {&kExp, -1, 1, 20000},           {&kExp, 1, 709.7, 50000},
@@ -200,6 +207,7 @@ TEST_F(Elementary, EndsInfinitiesAndNotANumbers) {
       {&kAsin, 1.0, std::asin(1.0)}, {&kAsin, -1.0, std::asin(-1.0)}, {&kAsin, -0.0, -0.0},
       {&kAcos, kNaN, kNaN},  {&kAcos, -1.0000000000000002, kNaN}, {&kAcos, kInf, kNaN},
       {&kAcos, 1.0, 0.0},    {&kAcos, -1.0, std::acos(-1.0)}, {&kAcos, 0.0, std::acos(0.0)},
+      {&kAcosOfSquare, kNaN, kNaN}, {&kAcosOfSquare, 1.0, 0.0}, {&kAcosOfSquare, -1.0, std::acos(-1.0)},
       {&kExp, kNaN, kNaN},   {&kExp, -kInf, 0.0},    {&kExp, kInf, kInf},  {&kExp, 0.0, 1.0},
       {&kExp, -746, 0.0},    {&kExp, 710, kInf},     {&kExp, -1e308, 0.0},
   };

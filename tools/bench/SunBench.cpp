@@ -52,9 +52,10 @@ double MomentOf(int32_t i) { return (i * kMomentStride % kYearOfMinutes) * stati
 // retracing its steps: the sine and cosine of three angles (day angle and
 // latitude in radians, declination in degrees), the cosine of the hour angle in degrees, the arc
 // sine of the altitude's sine, the square root that gives cos h, the arc
-// cosine of the azimuth's cosine and the exponential of the air mass.
+// cosine of the azimuth's cosine (with its square, as the model forms it)
+// and the exponential of the air mass.
 struct CallArguments {
-  std::vector<double> sinCosArgs, sinCosDegArgs, cosDegArgs, asinArgs, sqrtArgs, acosArgs, expArgs;
+  std::vector<double> sinCosArgs, sinCosDegArgs, cosDegArgs, asinArgs, sqrtArgs, acosArgs, acosSquares, expArgs;
 };
 
 const CallArguments& Arguments() {
@@ -67,9 +68,12 @@ const CallArguments& Arguments() {
       const double omega =
           sun::HourAngleDeg(sun::WrapSolarTimeMin(sun::SolarTimeMin(site, sun::MinutesOfDay(t), day.equationOfTimeMin)));
       const double s = sun::SinAltitude(day.sinLat, day.cosLat, day.sinDecl, day.cosDecl, omega);
-      const double w = (1 - s) * (1 + s);
-      double c = (day.sinLat * s - day.sinDecl) / (std::sqrt(w) * day.cosLat);
-      c = !(c >= -1) ? -1 : (c > 1 ? 1 : c);
+      const double w = (1 - s) * (1 + s), n = day.sinLat * s - day.sinDecl;
+      double c = n / (std::sqrt(w) * day.cosLat), c2 = n * n / (w * (day.cosLat * day.cosLat));
+      if (!(c >= -1 && c <= 1)) {  // clamped as the model clamps it, a NaN to -1
+        c = c > 1 ? 1 : -1;
+        c2 = 1;
+      }
       a.sinCosArgs.push_back(sun::DayAngleRad(day.dayIndex));
       a.sinCosArgs.push_back(site.latitudeDeg * sun::kDegToRad);
       a.sinCosDegArgs.push_back(day.declinationDeg);
@@ -77,6 +81,7 @@ const CallArguments& Arguments() {
       a.asinArgs.push_back(s);
       a.sqrtArgs.push_back(w);
       a.acosArgs.push_back(c);
+      a.acosSquares.push_back(c2);
       a.expArgs.push_back(s > 0 ? sun::kAirMassExponent / s : 0.0);
     }
     return a;
@@ -93,7 +98,7 @@ void BM_Floor(benchmark::State& state) {
     const elem::SinCosPair d = elem::SinCosDeg(a.sinCosDegArgs[i]);
     double sum = b.sin + b.cos + d.sin + d.cos + l.sin + l.cos;
     sum += elem::CosDeg(a.cosDegArgs[i]) + elem::Asin(a.asinArgs[i]) + std::sqrt(a.sqrtArgs[i]);
-    sum += elem::Acos(a.acosArgs[i]) + elem::Exp(a.expArgs[i]);
+    sum += elem::Acos(a.acosArgs[i], a.acosSquares[i]) + elem::Exp(a.expArgs[i]);
     benchmark::DoNotOptimize(sum);
     if (++i == kMoments) i = 0;
   }
@@ -134,8 +139,10 @@ void BM_FloorChained(benchmark::State& state) {
     const double omega = ((t - std::trunc(t)) * 1440 + 19.74 * b.sin * b.cos - 7.53 * b.cos - 720) * -0.25;
     const double s = l.cos * d.cos * elem::CosDeg(omega) + l.sin * d.sin;
     const double h = elem::Asin(s);
-    const double c = (l.sin * s - d.sin) / (std::sqrt((1 - s) * (1 + s)) * l.cos);
-    const double a = elem::Acos(c < -1 ? -1 : (c > 1 ? 1 : c)), f = elem::Exp(sun::kAirMassExponent / s);
+    const double n = l.sin * s - d.sin, w = (1 - s) * (1 + s);
+    const double c = n / (std::sqrt(w) * l.cos), c2 = n * n / (w * (l.cos * l.cos));
+    const double a = c < -1 || c > 1 ? elem::Acos(c < -1 ? -1 : 1) : elem::Acos(c, c2);
+    const double f = elem::Exp(sun::kAirMassExponent / s);
     benchmark::DoNotOptimize(h);
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(f);
