@@ -122,10 +122,10 @@ KELVANE_SUN_HALF SunSample SampleOf(const SunSite& site, const SunDay& day, doub
   // sin h is the sine the arc sine was taken of; cos h follows from it.
   const double sinAlt = SinAltitude(day.sinLat, day.cosLat, day.sinDecl, day.cosDecl, hourAngle);
   sample.altitudeRad = elem::Asin(sinAlt);
+  if (changeIntensity) sample.intensityFactor = IntensityFactor(sample.altitudeRad, sinAlt);
   const double cosAlt = CosAltitude(sinAlt);
   const double azimuth = AzimuthFromSouthRad(day.sinLat, day.cosLat, day.sinDecl, sinAlt, cosAlt);
   sample.azimuthRad = SignedAzimuthRad(azimuth, site.latitudeDeg, hourAngle) + site.northOffsetRad;
-  if (changeIntensity) sample.intensityFactor = IntensityFactor(sample.altitudeRad, sinAlt);
   return sample;
 }
 

@@ -42,19 +42,23 @@ float MinuteStep() { return sun::StepUnitDays(0); }
 // The single-sample benchmarks cycle through a small set of moments spread
 // over the year, day and night (every 2053rd minute), so that the floor's
 // recorded arguments stay in the first-level cache and the comparison is
-// one of arithmetic, not of memory.
+// one of arithmetic, not of memory. The model and the chained floor read
+// their moments from the same record as the floor its arguments, so that
+// none of them times the making of a moment (an integer remainder and a
+// conversion ahead of the model's chain) as its own.
 constexpr int32_t kMoments = 256;
 constexpr int32_t kMomentStride = 2053;
 
 double MomentOf(int32_t i) { return (i * kMomentStride % kYearOfMinutes) * static_cast<double>(MinuteStep()); }
 
-// The arguments of the model's elementary calls at each moment, recorded by
+// The moments, and the arguments of the model's elementary calls at each, recorded by
 // retracing its steps: the sine and cosine of three angles (day angle and
 // latitude in radians, declination in degrees), the cosine of the hour angle in degrees, the arc
 // sine of the altitude's sine, the square root that gives cos h, the arc
 // cosine of the azimuth's cosine (with its square, as the model forms it)
 // and the exponential of the air mass.
 struct CallArguments {
+  std::vector<double> moments;
   std::vector<double> sinCosArgs, sinCosDegArgs, cosDegArgs, asinArgs, sqrtArgs, acosArgs, acosSquares, expArgs;
 };
 
@@ -64,6 +68,7 @@ const CallArguments& Arguments() {
     const sun::SunSite site = BenchSite();
     for (int32_t i = 0; i < kMoments; ++i) {
       const double t = MomentOf(i);
+      a.moments.push_back(t);
       const sun::SunDay day = sun::ComputeSunDay(site, sun::DayIndex(t));
       const double omega =
           sun::HourAngleDeg(sun::WrapSolarTimeMin(sun::SolarTimeMin(site, sun::MinutesOfDay(t), day.equationOfTimeMin)));
@@ -130,9 +135,10 @@ void BM_FloorLibrary(benchmark::State& state) {
 // costs apart from the model's own arithmetic.
 void BM_FloorChained(benchmark::State& state) {
   const sun::SunSite site = BenchSite();
-  int32_t i = 0;
+  const std::vector<double>& moments = Arguments().moments;
+  size_t i = 0;
   for (auto _ : state) {
-    const double t = MomentOf(i);
+    const double t = moments[i];
     const elem::SinCosPair b = elem::SinCos((std::trunc(t) + sun::kDayOffsetDays) * sun::kDayAngleRadPerDay);
     const elem::SinCosPair d = elem::SinCosDeg(sun::kObliquityDeg * b.sin);
     const elem::SinCosPair l = elem::SinCos(site.latitudeDeg * sun::kDegToRad);
@@ -153,9 +159,10 @@ void BM_FloorChained(benchmark::State& state) {
 
 void BM_ComputeSunSample(benchmark::State& state) {
   const sun::SunSite site = BenchSite();
-  int32_t i = 0;
+  const std::vector<double>& moments = Arguments().moments;
+  size_t i = 0;
   for (auto _ : state) {
-    sun::SunSample s = sun::ComputeSunSample(site, MomentOf(i), true);
+    sun::SunSample s = sun::ComputeSunSample(site, moments[i], true);
     benchmark::DoNotOptimize(s);
     if (++i == kMoments) i = 0;
   }
