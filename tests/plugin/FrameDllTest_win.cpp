@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FPU.h"
 #include "host/hostapp/DialogWatch.h"
 #include "host/hostapp/ImportWatch.h"
 #include "host/hostapp/LoadCycles.h"
@@ -68,20 +69,6 @@ int EnvInt(const char* name) {
 }
 
 void SetEnv(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
-
-uint16_t ControlWord() {
-  uint16_t w;
-  __asm__ volatile("fnstcw %0" : "=m"(w));
-  return w;
-}
-void LoadControlWord(uint16_t w) { __asm__ volatile("fldcw %0" : : "m"(w)); }
-
-uint32_t Mxcsr() {
-  uint32_t v;
-  __asm__ volatile("stmxcsr %0" : "=m"(v));
-  return v;
-}
-void LoadMxcsr(uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v)); }
 
 std::string FormA(const std::string& name, const std::string& cls, const std::string& msg) {
   return "Unhandled exception in \"" + name + "\" tSX plugin.\r\nThe exception is classified as: \r\n\r\n" + cls +
@@ -595,10 +582,10 @@ TEST_F(FrameDll, EveryExportLeavesTheControlWordSet) {
   unsigned char block[100];
   for (int entry = 0; entry < 5; ++entry) {
     SCOPED_TRACE(entry);
-    LoadControlWord(0x027F);
-    ASSERT_EQ(ControlWord(), 0x027F);
-    LoadMxcsr(hostile);
-    ASSERT_EQ(Mxcsr(), hostile);
+    LoadFPUControlWord(0x027F);
+    ASSERT_EQ(GetFPUControlWord(), 0x027F);
+    LoadMXCSR(hostile);
+    ASSERT_EQ(GetMXCSR(), hostile);
     if (entry == 4) UseHost(EmptyDir());  // a data query that fails also sets it
     Outcome o;
     switch (entry) {
@@ -608,15 +595,15 @@ TEST_F(FrameDll, EveryExportLeavesTheControlWordSet) {
       case 3: o = Call(plugin.deactivate); break;
       case 4: o = Call(plugin.getData, static_cast<void*>(block), 0); break;
     }
-    const uint32_t mxcsr = Mxcsr();
-    LoadMxcsr(0x1F80);
+    const uint32_t mxcsr = GetMXCSR();
+    LoadMXCSR(0x1F80);
     EXPECT_FALSE(o.passedOn);
-    EXPECT_EQ(ControlWord(), expected);
+    EXPECT_EQ(GetFPUControlWord(), expected);
     // Less the sticky flags, which any inexact result of the plug-in raises.
     EXPECT_EQ(mxcsr & ~0x3Fu, 0x1F80u) << std::hex << mxcsr;
   }
   OneReport();
-  LoadControlWord(0x037F);
+  LoadFPUControlWord(0x037F);
 }
 
 // Duz.tsx's main window, among this thread's top-level windows.
