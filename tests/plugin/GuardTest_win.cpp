@@ -15,12 +15,6 @@
 
 namespace {
 
-void* ExceptionList() {
-  void* p;
-  __asm__ volatile("movl %%fs:0, %0" : "=r"(p));
-  return p;
-}
-
 // Stand-ins for host functions, with the host's calling convention.
 void TSX_CDECL Raises() { RaiseException(0xE0545358, 0, 0, nullptr); }
 void TSX_CDECL RaisesNonContinuable() { RaiseException(0xE0001234, EXCEPTION_NONCONTINUABLE, 0, nullptr); }
@@ -37,12 +31,12 @@ void TSX_CDECL Throws() { throw std::runtime_error("thrown through the guard"); 
 void* chainInside = nullptr;
 void* chainAfterThrow = nullptr;
 void TSX_CDECL ThrowsInsideThenRaises() {
-  chainInside = ExceptionList();
+  chainInside = ExceptionListTop();
   try {
     tsxSobjDelete(nullptr);
   } catch (const std::runtime_error&) {
   }
-  chainAfterThrow = ExceptionList();
+  chainAfterThrow = ExceptionListTop();
   RaiseException(0xE0545358, 0, 0, nullptr);
 }
 
@@ -65,7 +59,7 @@ TEST(HostCallGuard, FailuresInsideTheCallBecomeOurError) {
       {reinterpret_cast<void*>(&RaisesNonContinuable), "0xE0001234"},
       {reinterpret_cast<void*>(&Crashes), "0xC0000005"},
   };
-  void* chain = ExceptionList();
+  void* chain = ExceptionListTop();
   for (int round = 0; round < 3; ++round) {
     for (const Case& c : cases) {
       tsxSceneDraw.Bind(c.function);
@@ -76,14 +70,14 @@ TEST(HostCallGuard, FailuresInsideTheCallBecomeOurError) {
         EXPECT_STREQ(e.ClassName(), "EtsxHostCallFailed");
         EXPECT_EQ(e.Message(), std::string("The host failed in tsxSceneDraw (exception code ") + c.code + ")");
       }
-      EXPECT_EQ(ExceptionList(), chain) << "the guard's record is unhooked";
+      EXPECT_EQ(ExceptionListTop(), chain) << "the guard's record is unhooked";
     }
   }
   tsxSobjGetType.Bind(reinterpret_cast<void*>(&ReadsThrough));
   int value = 202;
   EXPECT_EQ(tsxSobjGetType(reinterpret_cast<tsxSOBJ*>(&value)), 202);
   EXPECT_THROW(tsxSobjGetType(reinterpret_cast<tsxSOBJ*>(16)), EtsxHostCallFailed);
-  EXPECT_EQ(ExceptionList(), chain);
+  EXPECT_EQ(ExceptionListTop(), chain);
   // Our own C++ errors still work after all that.
   EXPECT_THROW(throw std::runtime_error("still fine"), std::runtime_error);
   tsxSceneDraw.Bind(nullptr);
@@ -94,11 +88,11 @@ TEST(HostCallGuard, FailuresInsideTheCallBecomeOurError) {
 // the exception chain on its way: a record left behind would have a later
 // structured exception call a handler in a frame that is gone.
 TEST(HostCallGuard, CppErrorThroughTheGuardLeavesTheChainAsItWas) {
-  void* chain = ExceptionList();
+  void* chain = ExceptionListTop();
   tsxSobjDelete.Bind(reinterpret_cast<void*>(&Throws));
   for (int round = 0; round < 3; ++round) {
     EXPECT_THROW(tsxSobjDelete(nullptr), std::runtime_error);
-    EXPECT_EQ(ExceptionList(), chain);
+    EXPECT_EQ(ExceptionListTop(), chain);
   }
   // The structured exception after the throw reaches the outer guard.
   tsxSceneDraw.Bind(reinterpret_cast<void*>(&ThrowsInsideThenRaises));
@@ -109,7 +103,7 @@ TEST(HostCallGuard, CppErrorThroughTheGuardLeavesTheChainAsItWas) {
     EXPECT_EQ(e.Message(), "The host failed in tsxSceneDraw (exception code 0xE0545358)");
   }
   EXPECT_EQ(chainAfterThrow, chainInside) << "the inner guard's record is gone with its throw";
-  EXPECT_EQ(ExceptionList(), chain);
+  EXPECT_EQ(ExceptionListTop(), chain);
   tsxSobjDelete.Bind(nullptr);
   tsxSceneDraw.Bind(nullptr);
 }
@@ -142,7 +136,7 @@ void TSX_CDECL OpensABatchThatRaisesBetweenCalls() {
 }
 
 TEST(HostCallGuard, ABatchNamesTheCallThatFailedAndMakesNoneAfterIt) {
-  void* chain = ExceptionList();
+  void* chain = ExceptionListTop();
   tsxSceneDraw.Bind(reinterpret_cast<void*>(&Counts));
   tsxSobjGetType.Bind(reinterpret_cast<void*>(&ReadsThrough));
   tsxGNodeRotate.Bind(reinterpret_cast<void*>(&Rotate));
@@ -173,7 +167,7 @@ TEST(HostCallGuard, ABatchNamesTheCallThatFailedAndMakesNoneAfterIt) {
       }
       EXPECT_EQ(type, 202) << "a result passes through the batch";
       EXPECT_EQ(callsMade, c.failing == reinterpret_cast<void*>(&Crashes) ? 1 : 2);
-      EXPECT_EQ(ExceptionList(), chain);
+      EXPECT_EQ(ExceptionListTop(), chain);
       EXPECT_EQ(OpenHostCallBatch, nullptr);
     }
   }
@@ -190,11 +184,11 @@ TEST(HostCallGuard, ABatchNamesTheCallThatFailedAndMakesNoneAfterIt) {
   });
   EXPECT_EQ(callsMade, 3);
   EXPECT_EQ(innerError, "The host failed in tsxSobjDelete (exception code 0xE0545358)");
-  EXPECT_EQ(ExceptionList(), chain);
+  EXPECT_EQ(ExceptionListTop(), chain);
   // A C++ error leaves the batch by the usual unwinding, batch closed.
   tsxSobjDelete.Bind(reinterpret_cast<void*>(&Throws));
   EXPECT_THROW(GuardedHostCalls([] { tsxSobjDelete(nullptr); }), std::runtime_error);
-  EXPECT_EQ(ExceptionList(), chain);
+  EXPECT_EQ(ExceptionListTop(), chain);
   EXPECT_EQ(OpenHostCallBatch, nullptr);
   for (TsxSlotBase* slot : std::initializer_list<TsxSlotBase*>{&tsxSceneDraw, &tsxSobjDelete, &tsxSobjGetType,
                                                                 &tsxGNodeRotate, &tsxSelectSobj}) {
@@ -203,7 +197,7 @@ TEST(HostCallGuard, ABatchNamesTheCallThatFailedAndMakesNoneAfterIt) {
 }
 
 TEST(HostCallGuard, WhatOurOwnCodeRaisesInABatchIsNotTheHostsFailure) {
-  void* chain = ExceptionList();
+  void* chain = ExceptionListTop();
   tsxSelectSobj.Bind(reinterpret_cast<void*>(&Counts));
   tsxSceneDraw.Bind(reinterpret_cast<void*>(&OpensABatchThatRaisesBetweenCalls));
   callsMade = 0;
@@ -215,7 +209,7 @@ TEST(HostCallGuard, WhatOurOwnCodeRaisesInABatchIsNotTheHostsFailure) {
     EXPECT_EQ(e.Message(), "The host failed in tsxSceneDraw (exception code 0xE0001234)");
   }
   EXPECT_EQ(callsMade, 1);
-  EXPECT_EQ(ExceptionList(), chain);
+  EXPECT_EQ(ExceptionListTop(), chain);
   EXPECT_EQ(OpenHostCallBatch, nullptr) << "the unwind closed the batch";
   tsxSceneDraw.Bind(nullptr);
   tsxSelectSobj.Bind(nullptr);
