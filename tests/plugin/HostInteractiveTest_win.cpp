@@ -11,6 +11,7 @@
 
 namespace {
 
+using wintest::TextOf;
 using wintest::WindowsPath;
 
 struct Search {
@@ -24,9 +25,8 @@ BOOL CALLBACK FindOne(HWND h, LPARAM lp) {
   auto* s = reinterpret_cast<Search*>(lp);
   DWORD pid = 0;
   GetWindowThreadProcessId(h, &pid);
-  char cls[64] = {};
-  GetClassNameA(h, cls, sizeof cls);
-  if (pid == s->process && s->className == cls && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == s->owner) {
+  if (pid == s->process && wintest::ClassOf(h) == s->className && IsWindowVisible(h) &&
+      GetWindow(h, GW_OWNER) == s->owner) {
     s->found = h;
     return FALSE;
   }
@@ -54,12 +54,6 @@ struct ChildProcess {
     CloseHandle(pi.hProcess);
   }
 };
-
-std::string Text(HWND h) {
-  char text[256] = {};
-  GetWindowTextA(h, text, sizeof text);
-  return text;
-}
 
 TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel");
@@ -93,7 +87,7 @@ TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   SendMessageA(button, BM_CLICK, 0, 0);
   HWND main = WaitForWindow(pi.dwProcessId, "KelvaneForm", view);
   ASSERT_NE(main, nullptr) << "a left click opens the main window over the view";
-  EXPECT_EQ(Text(main), "Kelvane");
+  EXPECT_EQ(TextOf(main), "Kelvane");
   // Keys typed by the user reach the window in the host's own loop, which
   // knows nothing of the plug-in's windows.
   HWND focus = nullptr;
@@ -101,7 +95,7 @@ TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   EXPECT_EQ(wintest::ClassOf(focus), "Edit") << "the focus starts on the latitude";
   wintest::TypeKey(VK_TAB, {}, false);
   Sleep(100);
-  EXPECT_EQ(Text(wintest::FocusOfThread(main)), "North");
+  EXPECT_EQ(TextOf(wintest::FocusOfThread(main)), "North");
   wintest::TypeKey(VK_TAB, {VK_SHIFT}, false);
   Sleep(100);
   EXPECT_EQ(wintest::FocusOfThread(main), focus);
@@ -110,7 +104,7 @@ TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   PostMessageA(button, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
   HWND about = WaitForWindow(pi.dwProcessId, "KelvaneForm", nullptr);
   ASSERT_NE(about, nullptr) << "a right click shows the about box";
-  EXPECT_EQ(Text(about), "About Kelvane");
+  EXPECT_EQ(TextOf(about), "About Kelvane");
   for (int i = 0; i < 500 && wintest::FocusOfThread(about) == nullptr; ++i) Sleep(10);
   wintest::TypeKey(VK_ESCAPE, {}, false);
   for (int i = 0; i < 300 && IsWindow(about); ++i) Sleep(10);
