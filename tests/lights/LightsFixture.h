@@ -8,8 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "settings/MemoryRegistry.h"
 #include "tests/support/HostLibrary.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ScratchFolder.h"
 
 constexpr double kPi = 3.141592653589793;
 
@@ -55,14 +54,8 @@ class LightsTest : public ::testing::Test {
   }
 
   std::string DatPath() const { return folder + "Lights.dat"; }
-  std::string ReadDat() const {
-    std::ifstream in(DatPath(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  void WriteDat(const std::string& bytes) const {
-    std::ofstream out(DatPath(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  std::string ReadDat() const { return GetFile(DatPath()); }
+  void WriteDat(const std::string& bytes) const { PutFile(DatPath(), bytes); }
   bool DatExists() const { return GetFileAttributesA(DatPath().c_str()) != INVALID_FILE_ATTRIBUTES; }
 
   // The expected log lines of applying a template to a light.
