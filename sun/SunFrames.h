@@ -5,6 +5,7 @@
 #define KELVANE_SUN_SUNFRAMES_H
 
 #include <cstdint>
+#include <limits>
 
 #include "core/SysUtils.h"
 #include "sun/DateTime.h"
@@ -21,16 +22,14 @@ namespace sun {
 template <class Sink>
 void RunSunFrames(const SunSite& site, int32_t frames, float stepDays, double t0Days, bool changeIntensity,
                   Sink&& sink) {
+  // The kept day starts with a NaN index, which nothing equals: the first
+  // frame computes its day, as does every frame whose own index is a NaN.
   SunDay day;
-  bool haveDay = false;
+  day.dayIndex = std::numeric_limits<double>::quiet_NaN();
   for (int32_t i = 0; i < frames; ++i) {
     const double t = i * static_cast<double>(stepDays) + t0Days;
     const double dayIndex = DayIndex(t);
-    // A NaN day index never equals the kept one, so it is computed afresh.
-    if (!haveDay || !(dayIndex == day.dayIndex)) {
-      day = ComputeSunDay(site, dayIndex);
-      haveDay = true;
-    }
+    if (!(dayIndex == day.dayIndex)) day = ComputeSunDay(site, dayIndex);
     sink(i, t, ComputeSunSampleOfDay(site, day, t, changeIntensity));
   }
 }
