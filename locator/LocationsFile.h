@@ -16,9 +16,6 @@
 
 namespace locator {
 
-// The default file name, in the folder of the settings' Path.
-constexpr const char kDefaultLocationsFileName[] = "Locations.txt";
-
 // The lines of a file's bytes.
 std::vector<std::string> SplitLocationLines(const char* data, std::size_t size);
 // The bytes of a file holding `lines`.
