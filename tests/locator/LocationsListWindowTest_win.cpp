@@ -20,10 +20,7 @@ namespace {
 using namespace locatortest;
 
 // A press of a tool button with the left mouse button.
-void Click(const TControl* button) {
-  SendMessageA(H(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  SendMessageA(H(button), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-}
+void Click(const TControl* button) { ClickAt(H(button), 5, 5); }
 
 std::vector<std::string> Items(const TComboBox* combo) {
   std::vector<std::string> items;
