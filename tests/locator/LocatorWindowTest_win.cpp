@@ -10,29 +10,9 @@
 #include "tests/locator/CaptionCases.h"
 #include "tests/locator/LocatorFixture_win.h"
 
-#include <commctrl.h>
-
 namespace {
 
 using namespace locatortest;
-
-// The text of the tooltip the form shows for a control, or "<none>".
-std::string TooltipOf(TfLocator& picker, const TControl* control) {
-  HWND tip = static_cast<HWND>(picker.TooltipHandle());
-  if (tip == nullptr) return "<none>";
-  // The wide form: the narrow one gives no more than 80 characters.
-  wchar_t text[1024] = L"";
-  TTTOOLINFOW ti{};
-  ti.cbSize = TTTOOLINFOW_V2_SIZE;
-  ti.hwnd = H(&picker);
-  ti.uId = reinterpret_cast<UINT_PTR>(H(control));
-  if (!SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) return "<none>";
-  ti.lpszText = text;
-  SendMessageW(tip, TTM_GETTEXTW, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(&ti));
-  char narrow[2048] = "";
-  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
-  return narrow;
-}
 
 class LocatorWindow : public LocatorTest {};
 

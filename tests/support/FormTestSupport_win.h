@@ -12,6 +12,8 @@
 #include "tests/support/WinTestSupport_win.h"
 #include "toolkit/Toolkit.h"
 
+#include <commctrl.h>
+
 namespace formtest {
 
 using wintest::ClassOf;
@@ -90,6 +92,24 @@ inline LOGFONTA FontOf(HWND h) {
   HFONT f = reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0));
   if (f != nullptr) GetObjectA(f, sizeof lf, &lf);
   return lf;
+}
+
+// The text of the tooltip `form` shows for `control`, or "<none>".
+inline std::string TooltipOf(const TForm& form, const TControl* control) {
+  HWND tip = static_cast<HWND>(form.TooltipHandle());
+  if (tip == nullptr) return "<none>";
+  // The wide form: the narrow one gives no more than 80 characters.
+  wchar_t text[1024] = L"";
+  TTTOOLINFOW ti{};
+  ti.cbSize = TTTOOLINFOW_V2_SIZE;
+  ti.hwnd = H(&form);
+  ti.uId = reinterpret_cast<UINT_PTR>(H(control));
+  if (!SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) return "<none>";
+  ti.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(&ti));
+  char narrow[2048] = "";
+  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+  return narrow;
 }
 
 // A visible form window of `thread` that nothing owns (a modal box), or null.

@@ -440,14 +440,7 @@ TEST_F(FormTest, HintsBecomeTooltips) {
   HWND tip = static_cast<HWND>(form->TooltipHandle());
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 4);  // Help, Frames, Select, Zoom
-  char text[80] = {0};
-  TTTOOLINFOA ti{};
-  ti.cbSize = TTTOOLINFOA_V2_SIZE;
-  ti.hwnd = form->Handle();
-  ti.uId = reinterpret_cast<UINT_PTR>(form->Help->Handle());
-  ti.lpszText = text;
-  SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
-  EXPECT_STREQ(text, ":)");
+  EXPECT_EQ(formtest::TooltipOf(*form, form->Help), ":)");
   form->Help->SetHint("");
   EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 3);
 }
