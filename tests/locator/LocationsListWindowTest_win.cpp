@@ -30,44 +30,6 @@ std::vector<std::string> Items(const TComboBox* combo) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// What the open-file dialog showed when it came up.
-struct DialogSeen {
-  bool found = false;
-  std::string title, fileName, filters;
-  bool pickerOnTop = true;
-};
-
-// Answers the open-file dialog that `thread` shows next: notes what it
-// shows, then types `choice` into its file name box and presses Open, or
-// presses Cancel when `choice` is empty.
-std::thread AnswerOpenDialog(DWORD thread, HWND picker, std::string choice, DialogSeen& seen) {
-  return std::thread([=, &seen] {
-    HWND dialog = nullptr;
-    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
-      dialog = wintest::FindVisibleDialog(thread);
-      if (dialog == nullptr) Sleep(10);
-    }
-    if (dialog == nullptr) return;
-    Sleep(50);  // filled in
-    seen.found = true;
-    seen.title = TextOf(dialog);
-    seen.fileName = TextOf(GetDlgItem(dialog, 0x47C));  // cmb13, the file name box
-    HWND types = GetDlgItem(dialog, 0x470);             // cmb1, the file types
-    for (int i = 0; i < SendMessageA(types, CB_GETCOUNT, 0, 0); ++i) {
-      char text[256] = "";
-      SendMessageA(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-      seen.filters += std::string(text) + "|";
-    }
-    seen.pickerOnTop = (GetWindowLongA(picker, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    if (choice.empty()) {
-      PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
-    } else {
-      SendMessageA(GetDlgItem(dialog, 0x47C), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(choice.c_str()));
-      PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    }
-  });
-}
-
 class LocationsList : public LocatorTest {
  protected:
   void Put(const std::string& bytes, const std::string& name = "Locations.txt") { PutFile(ListPath(name), bytes); }
@@ -242,7 +204,7 @@ TEST_F(LocationsList, AnotherFileIsOpenedAfterTheListIsSavedToTheOldOne) {
   WithPicker([&](TfLocator& p) {
     TypeInCombo(p.Combo, "Added");
     Click(p.SpeedButton1);
-    DialogSeen seen;
+    OpenDialogSeen seen;
     std::thread user = AnswerOpenDialog(thread, H(&p), ListPath("Other.txt"), seen);
     Click(p.SpeedButton5);
     user.join();
@@ -250,7 +212,7 @@ TEST_F(LocationsList, AnotherFileIsOpenedAfterTheListIsSavedToTheOldOne) {
     EXPECT_EQ(seen.title, "Open file with locations");
     EXPECT_NE(seen.fileName.find("Locations.txt"), std::string::npos) << seen.fileName;
     EXPECT_EQ(seen.filters, "Text file (Kelvane format)|All files|");
-    EXPECT_FALSE(seen.pickerOnTop) << "the dialog must not open behind the picker";
+    EXPECT_FALSE(seen.windowOnTop) << "the dialog must not open behind the picker";
     EXPECT_TRUE(GetWindowLongA(H(&p), GWL_EXSTYLE) & WS_EX_TOPMOST) << "on top again";
 
     EXPECT_EQ(Get(), Local("Old [1.00N, 2.00E, 3]\r\nAdded [0N, 0E, 0]\r\n")) << "saved to the old file first";
@@ -276,7 +238,7 @@ TEST_F(LocationsList, CancellingTheDialogChangesNothing) {
   const DWORD thread = GetCurrentThreadId();
   WithPicker([&](TfLocator& p) {
     Click(p.SpeedButton1);
-    DialogSeen seen;
+    OpenDialogSeen seen;
     std::thread user = AnswerOpenDialog(thread, H(&p), "", seen);
     Click(p.SpeedButton5);
     user.join();

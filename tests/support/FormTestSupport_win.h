@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 #include "tests/support/WinTestSupport_win.h"
 #include "toolkit/Toolkit.h"
@@ -129,6 +130,45 @@ inline HWND WaitForUnownedForm(DWORD thread) {
     Sleep(10);
   }
   return nullptr;
+}
+
+// What the open-file dialog showed when it came up.
+struct OpenDialogSeen {
+  bool found = false;
+  std::string title, fileName, filters;
+  bool windowOnTop = true;
+};
+
+// Answers the open-file dialog that `thread` shows next: notes what it
+// shows and whether `window` is on top meanwhile, then types `choice` into
+// its file name box and presses Open, or presses Cancel when `choice` is
+// empty.
+inline std::thread AnswerOpenDialog(DWORD thread, HWND window, std::string choice, OpenDialogSeen& seen) {
+  return std::thread([=, &seen] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
+      dialog = wintest::FindVisibleDialog(thread);
+      if (dialog == nullptr) Sleep(10);
+    }
+    if (dialog == nullptr) return;
+    Sleep(50);  // filled in
+    seen.found = true;
+    seen.title = TextOf(dialog);
+    seen.fileName = TextOf(GetDlgItem(dialog, 0x47C));  // cmb13, the file name box
+    HWND types = GetDlgItem(dialog, 0x470);             // cmb1, the file types
+    for (int i = 0; i < SendMessageA(types, CB_GETCOUNT, 0, 0); ++i) {
+      char text[256] = "";
+      SendMessageA(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      seen.filters += std::string(text) + "|";
+    }
+    seen.windowOnTop = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    if (choice.empty()) {
+      PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    } else {
+      SendMessageA(GetDlgItem(dialog, 0x47C), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(choice.c_str()));
+      PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    }
+  });
 }
 
 }  // namespace formtest

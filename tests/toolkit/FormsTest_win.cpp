@@ -459,23 +459,12 @@ TEST_F(FormTest, OpenDialogReturnsTheChosenName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     form->OpenFile->FileName = "C:\\before.txt";
-    std::string title;
-    DWORD ui = GetCurrentThreadId();
-    std::thread user([&] {
-      for (int i = 0; i < 500; ++i) {
-        HWND box = wintest::FindVisibleDialog(ui);
-        if (box != nullptr) {
-          title = wintest::TextOf(box);
-          if (c.button == IDOK) SetDlgItemTextA(box, 0x47C, typed.c_str());
-          PostMessageA(GetDlgItem(box, c.button), BM_CLICK, 0, 0);
-          return;
-        }
-        Sleep(10);
-      }
-    });
+    formtest::OpenDialogSeen seen;
+    std::thread user = formtest::AnswerOpenDialog(GetCurrentThreadId(), form->Handle(),
+                                                  c.button == IDOK ? typed : "", seen);
     bool confirmed = form->OpenFile->Execute();
     user.join();
-    EXPECT_EQ(title, "Open file with locations");
+    EXPECT_EQ(seen.title, "Open file with locations");
     EXPECT_EQ(confirmed, c.confirmed);
     EXPECT_EQ(form->OpenFile->FileName, c.fileName);
   }
