@@ -20,8 +20,6 @@ constexpr uint16_t kFPUReservedBit = 0x0040;
 // renderer flushing subnormals, a debug build trapping invalid operations),
 // and the plug-in's results must not depend on that.
 constexpr uint32_t kPluginMXCSR = 0x1F80;
-// The six sticky exception flags, which any inexact result raises again.
-constexpr uint32_t kMXCSRFlags = 0x003F;
 
 // The control word that ResetFPU restores. The runtime keeps no such value
 // of its own, so the plug-in keeps it.
