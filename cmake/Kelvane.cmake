@@ -38,7 +38,7 @@ function(kelvane_library name)
 endfunction()
 
 # kelvane_checked_test(NAME name [EXIT_CODE n] [OUTPUT regex] [TIMEOUT s]
-#                      [WORKING_DIRECTORY dir] COMMAND program args...)
+#                      COMMAND program args...)
 # A test that passes only when the command ends with EXIT_CODE (default 0)
 # and, given OUTPUT, prints something that matches it; tools/run-checked.cmake
 # says why CTest's own checks are not enough. Use it instead of
@@ -47,15 +47,12 @@ endfunction()
 # for the win32 build), as add_test would run it. TIMEOUT (default 300 s)
 # ends the command; CTest's own limit comes a little later.
 function(kelvane_checked_test)
-  cmake_parse_arguments(KC "" "NAME;EXIT_CODE;OUTPUT;TIMEOUT;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  cmake_parse_arguments(KC "" "NAME;EXIT_CODE;OUTPUT;TIMEOUT" "COMMAND" ${ARGN})
   if(NOT DEFINED KC_EXIT_CODE)
     set(KC_EXIT_CODE 0)
   endif()
   if(NOT KC_TIMEOUT)
     set(KC_TIMEOUT 300)
-  endif()
-  if(NOT KC_WORKING_DIRECTORY)
-    set(KC_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   list(POP_FRONT KC_COMMAND program)
   if(TARGET ${program})
@@ -67,7 +64,7 @@ function(kelvane_checked_test)
   add_test(NAME ${KC_NAME}
            COMMAND ${CMAKE_COMMAND} -DEXIT_CODE=${KC_EXIT_CODE} "-DOUTPUT=${KC_OUTPUT}" -DTIMEOUT=${KC_TIMEOUT}
                    -P ${CMAKE_SOURCE_DIR}/tools/run-checked.cmake -- ${program} ${KC_COMMAND}
-           WORKING_DIRECTORY ${KC_WORKING_DIRECTORY})
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   math(EXPR ctest_limit "${KC_TIMEOUT} + 15")
   set_tests_properties(${KC_NAME} PROPERTIES TIMEOUT ${ctest_limit})
 endfunction()
