@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a fresh Debian 12 machine.
 # Idempotent: does nothing when everything is there. Needs root for apt.
-#   tools/install-deps.sh [--bench]
+#   tools/install-deps.sh
 # Node and npm are always installed (unless the machine has them already,
 # from Debian's packages or another source): the main job checks its glTF
 # asset with the Khronos validator from npm, put into
 # tools/gltf-validate/node_modules (the version pinned by its package-lock).
-# --bench, which once added them for the benchmark's comparison with a
-# JavaScript library (tools/bench/sun-bench.sh), is still taken.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

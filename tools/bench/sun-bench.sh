@@ -20,7 +20,7 @@ reps=${1:-9}
 pin=()
 [ -n "${2:-}" ] && pin=(taskset -c "$2")
 
-bash tools/install-deps.sh --bench
+bash tools/install-deps.sh
 cmake --preset native >/dev/null
 cmake --build --preset native -j "${KELVANE_JOBS:-$(nproc)}" --target sun_bench sunpath >/dev/null
 modules=build/bench-node
