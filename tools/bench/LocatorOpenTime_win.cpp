@@ -25,10 +25,10 @@ void Pump() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
-void Print(const char* what, std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  std::printf("%s: fastest %.3f s, median %.3f s, slowest %.3f s (%zu runs)\n", what, times.front(),
-              times[times.size() / 2], times.back(), times.size());
+void Print(const char* what, const std::vector<double>& times) {
+  const bench::Spread s = bench::SpreadOf(times);
+  std::printf("%s: fastest %.3f s, median %.3f s, slowest %.3f s (%zu runs)\n", what, s.low, s.median, s.high,
+              times.size());
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 // Prints, per repetition, ns per frame of the model alone (the frame loop
 // into a sink that only keeps the samples) and of the keyed run, then the
 // minimum, median and maximum of each.
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include "core/FPU.h"
 #include "sun/SunFrames.h"
 #include "sun/Timing.h"
+#include "tools/bench/BenchTiming_win.h"
 
 namespace {
 
@@ -52,32 +51,16 @@ sun::SunSite BenchSite() {
   return site;
 }
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 template <class Body>
 double NsPerFrame(Body&& body) {
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
+  const double start = bench::Seconds();
   body();
-  QueryPerformanceCounter(&end);
-  return Seconds(start, end, frequency) * 1e9 / kYearOfMinutes;
+  return (bench::Seconds() - start) * 1e9 / kYearOfMinutes;
 }
 
 // Handles the rig's lights are known by; the do-nothing host never reads them.
 char gRig, gRay, gShade, gReflect;
 tsxSOBJ* Handle(char& c) { return reinterpret_cast<tsxSOBJ*>(&c); }
-
-struct Spread {
-  double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v.front(), v[v.size() / 2], v.back()};
-}
 
 }  // namespace
 
@@ -117,11 +100,11 @@ int main(int argc, char** argv) {
     }));
     std::printf("repetition %d: model %.1f ns, keyed run %.1f ns per frame\n", r + 1, model.back(), keyed.back());
   }
-  const Spread m = SpreadOf(model), k = SpreadOf(keyed);
+  const bench::Spread m = bench::SpreadOf(model), k = bench::SpreadOf(keyed);
   std::printf("model alone: %.1f ns per frame (min %.1f, max %.1f) over %d repetitions of %d frames\n", m.median,
-              m.min, m.max, repetitions, kYearOfMinutes);
+              m.low, m.high, repetitions, kYearOfMinutes);
   std::printf("keyed run, the plug-in's share: %.1f ns per frame (min %.1f, max %.1f; target at most 300)\n",
-              k.median, k.min, k.max);
+              k.median, k.low, k.high);
   std::printf("(checksum %.6g, last azimuth %.6g)\n", checksum, light.LastAzimuth);
   return 0;
 }
