@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "settings/IniFile.h"
 #include "tests/settings/IniCases.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/SettingsKey_win.h"
 #include "tools/scenariokey/Scenario.h"
 
@@ -23,11 +23,9 @@ namespace {
 TEST_F(RealKey, ScenarioThroughTheKeyIntoAStore) {
   Put("FromAnEarlierRun", Sz("x"));
   Put("TimeZone", Sz("3"));
-  std::ifstream file(KELVANE_SOURCE_DIR "/tests/host/hostapp/by-frames.scenario", std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  ASSERT_FALSE(text.str().empty());
-  const TScenario scenario = ReadScenario(text.str(), ',');
+  const std::string text = GetFile(KELVANE_SOURCE_DIR "/tests/host/hostapp/by-frames.scenario");
+  ASSERT_FALSE(text.empty());
+  const TScenario scenario = ReadScenario(text, ',');
   ASSERT_TRUE(scenario.ok) << scenario.error;
   PutScenarioIntoKey(scenario.settings, "Z:\\tmp\\run");
   EXPECT_EQ(ValueCount(), static_cast<DWORD>(kIniFieldCount));

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "tests/settings/IniCases.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/sunpath/SunPath.h"
 
 using ini_cases::Differences;
@@ -104,13 +104,6 @@ TEST(ScenarioRead, LayoutAndTextsTheWindowJudges) {
   EXPECT_EQ(s.settings.FrameCount, 0);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The shipped scenarios read, and writing a scenario's settings back as a
 // scenario gives the same store, in either decimal separator.
 TEST(ScenarioRead, ShippedScenariosReadAndWriteBackTheSame) {
@@ -118,7 +111,7 @@ TEST(ScenarioRead, ShippedScenariosReadAndWriteBackTheSame) {
                            "tests/host/hostapp/by-frames.scenario"}) {
     for (char separator : {'.', ','}) {
       SCOPED_TRACE(std::string(file) + " with '" + separator + "'");
-      const std::string text = ReadFile(std::string(KELVANE_SOURCE_DIR) + "/" + file);
+      const std::string text = GetFile(std::string(KELVANE_SOURCE_DIR) + "/" + file);
       ASSERT_FALSE(text.empty());
       const TScenario first = ReadScenario(text, separator);
       ASSERT_TRUE(first.ok) << first.error;
