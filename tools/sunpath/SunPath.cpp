@@ -138,7 +138,6 @@ void CheckDay(const std::string& option, const std::string& text) {
 struct TPlan {
   sun::SunRunInputs run;
   int year = 0;  // of the start: the clock's, or --year's
-  bool intensity = false;
   std::string notes;
 };
 
@@ -229,7 +228,6 @@ TPlan Plan(SunPathCommandLine line, char defaultSeparator) {
   TPlan plan;
   plan.run = sun::ReadSunRunInputs(form);
   plan.year = form.GetYear();
-  plan.intensity = intensity;
   plan.notes = notes;
   return plan;
 }
@@ -249,7 +247,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 0;
   }
   out << "frame,t,altitude,azimuth,intensity\n";
-  sun::RunSunFrames(run.site, run.frames, run.stepDays, run.t0Days, plan.intensity,
+  sun::RunSunFrames(run.site, run.frames, run.stepDays, run.t0Days, line.intensity,
                     [&out](int32_t i, double t, const sun::SunSample& s) {
                       out << i << ',' << Fixed(t, 9) << ',' << Fixed(s.altitudeRad, 12) << ','
                           << Fixed(s.azimuthRad, 12) << ',' << Fixed(s.intensityFactor, 12) << '\n';
