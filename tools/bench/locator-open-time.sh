@@ -12,7 +12,7 @@ runs=${2:-5}
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}" --target locator_open_time >/dev/null
 source tools/wine-env.sh
-wine_session_start || true
+wine_session_start
 trap wine_session_stop EXIT
 
 list="$build/tools/bench/Locations-10MB.txt"
