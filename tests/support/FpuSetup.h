@@ -2,8 +2,8 @@
 // Windows build: every export loads control word 0x133F (all exceptions
 // masked, 64-bit extended precision), so doubles pass through the x87 unit
 // with extended intermediates there. Native builds use SSE and skip it.
-#ifndef KELVANE_TESTS_SUN_FPUSETUP_H
-#define KELVANE_TESTS_SUN_FPUSETUP_H
+#ifndef KELVANE_TESTS_SUPPORT_FPUSETUP_H
+#define KELVANE_TESTS_SUPPORT_FPUSETUP_H
 
 #include <cstdint>
 

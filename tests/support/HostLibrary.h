@@ -1,8 +1,8 @@
 // Test-side access to the stand-in host library: loads tsxapi.dll from the
 // build tree and resolves its control API by name, as a program that did not
 // link against it must. Windows only; for GoogleTest programs.
-#ifndef KELVANE_TESTS_HOSTLIB_HOSTLIBRARY_H
-#define KELVANE_TESTS_HOSTLIB_HOSTLIBRARY_H
+#ifndef KELVANE_TESTS_SUPPORT_HOSTLIBRARY_H
+#define KELVANE_TESTS_SUPPORT_HOSTLIBRARY_H
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -3,8 +3,8 @@
 // thread's windows, reads its text from the static control 0xFFFF and its
 // kind (icon and buttons, host/hostapp/MessageBoxKind_win.h), and clicks the
 // next planned answer. Windows only.
-#ifndef KELVANE_TESTS_HOSTLIB_MESSAGEBOXES_H
-#define KELVANE_TESTS_HOSTLIB_MESSAGEBOXES_H
+#ifndef KELVANE_TESTS_SUPPORT_MESSAGEBOXES_H
+#define KELVANE_TESTS_SUPPORT_MESSAGEBOXES_H
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // What the window tests do as a user would: find dialogs, press buttons,
 // read back the real windows. Message boxes are answered by
 // tests/support/MessageBoxes.h.
-#ifndef KELVANE_TESTS_TOOLKIT_WIN_TEST_SUPPORT_WIN_H
-#define KELVANE_TESTS_TOOLKIT_WIN_TEST_SUPPORT_WIN_H
+#ifndef KELVANE_TESTS_SUPPORT_WINTESTSUPPORT_WIN_H
+#define KELVANE_TESTS_SUPPORT_WINTESTSUPPORT_WIN_H
 
 #include <windows.h>
 
