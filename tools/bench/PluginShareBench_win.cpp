@@ -21,6 +21,7 @@
 #include "sun/SunFrames.h"
 #include "sun/Timing.h"
 #include "tools/bench/BenchTiming_win.h"
+#include "tools/bench/YearOfMinutes.h"
 
 namespace {
 
@@ -40,16 +41,8 @@ void BindDoNothingHost() {
 #undef KELVANE_BIND_NOTHING
 }
 
-constexpr int32_t kYearOfMinutes = 525600;
-
-// The year-in-minutes scenario: London, clock time, from 1 January 00:00.
-sun::SunSite BenchSite() {
-  sun::SunSite site;
-  site.latitudeDeg = 51.5;
-  site.longitudeDeg = -0.1166666666666667;
-  site.northOffsetRad = sun::kPi;
-  return site;
-}
+using bench::BenchSite;
+using bench::kYearOfMinutes;
 
 template <class Body>
 double NsPerFrame(Body&& body) {

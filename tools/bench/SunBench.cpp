@@ -23,19 +23,12 @@
 #include "sun/SunFrames.h"
 #include "sun/SunModel.h"
 #include "sun/Timing.h"
+#include "tools/bench/YearOfMinutes.h"
 
 namespace {
 
-constexpr int32_t kYearOfMinutes = 525600;
-
-sun::SunSite BenchSite() {
-  sun::SunSite site;
-  site.latitudeDeg = 51.5;
-  site.longitudeDeg = -0.1166666666666667;
-  site.timeZoneHours = 0;
-  site.northOffsetRad = sun::kPi;
-  return site;
-}
+using bench::BenchSite;
+using bench::kYearOfMinutes;
 
 float MinuteStep() { return sun::StepUnitDays(0); }
 
