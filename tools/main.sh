@@ -28,15 +28,9 @@ scenario=$(cd "$(dirname "$scenario")" && pwd)/$(basename "$scenario")
 scenario=${scenario#"$root"/}
 cd "$root"
 bash tools/install-deps.sh
-if [ -n "${KELVANE_MAIN_BUILD:-}" ]; then
-  build=$KELVANE_MAIN_BUILD
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}"
-else
-  build=build/win32
-  cmake --preset win32 >/dev/null
-  cmake --build --preset win32 -j "${KELVANE_JOBS:-$(nproc)}"
-fi
+build=${KELVANE_MAIN_BUILD:-build/win32}
+cmake --preset win32 -B "$build" >/dev/null
+cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}"
 source tools/wine-env.sh
 wine_session_start
 trap wine_session_stop EXIT

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 build=${1:-build/win32}
 runs=${2:-5}
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset win32 -B "$build" >/dev/null
 cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}" --target locator_open_time >/dev/null
 source tools/wine-env.sh
 wine_session_start
