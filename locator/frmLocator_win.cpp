@@ -95,10 +95,7 @@ void TfLocator::LoadLocations() {
 
 void TfLocator::SaveLocations() {
   if (!unreadFile_.empty() && unreadFile_ == Ini->PathLoc) return;
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(Combo->ItemCount()));
-  for (int i = 0; i < Combo->ItemCount(); ++i) lines.push_back(Combo->Item(i));
-  WriteLocationsFile(Ini->PathLoc, lines);
+  WriteLocationsFile(Ini->PathLoc, Combo->Items());
 }
 
 void TfLocator::SpeedButton1Click(TObject*) {

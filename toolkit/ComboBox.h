@@ -20,6 +20,7 @@ class TComboBox : public TControl {
   void SetItemIndex(int index);  // -1: none; out of range: none
   int ItemCount() const;
   std::string Item(int index) const;  // "" outside the list
+  std::vector<std::string> Items() const;  // every item, in order
   void AddItem(const std::string& item);
   // Appends many items at once: the box reserves room for them first and
   // repaints once.

@@ -114,6 +114,13 @@ std::string TComboBox::Item(int index) const {
   return s;
 }
 
+std::vector<std::string> TComboBox::Items() const {
+  std::vector<std::string> items;
+  items.reserve(static_cast<size_t>(ItemCount()));
+  for (int i = 0; i < ItemCount(); ++i) items.push_back(Item(i));
+  return items;
+}
+
 void TComboBox::AddItem(const std::string& item) {
   if (handle_ == nullptr) {
     initialItems_.push_back(item);

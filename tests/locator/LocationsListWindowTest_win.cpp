@@ -22,12 +22,6 @@ using namespace locatortest;
 // A press of a tool button with the left mouse button.
 void Click(const TControl* button) { ClickAt(H(button), 5, 5); }
 
-std::vector<std::string> Items(const TComboBox* combo) {
-  std::vector<std::string> items;
-  for (int i = 0; i < combo->ItemCount(); ++i) items.push_back(combo->Item(i));
-  return items;
-}
-
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 class LocationsList : public LocatorTest {
@@ -79,7 +73,7 @@ TEST_F(LocationsList, EveryLineIsAnItemAndTheListIsWrittenBackWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put(c.file);
-    WithPicker([&](TfLocator& p) { EXPECT_EQ(Items(p.Combo), c.items); });
+    WithPicker([&](TfLocator& p) { EXPECT_EQ(p.Combo->Items(), c.items); });
     EXPECT_EQ(Get(), c.written);
   }
 }
@@ -155,17 +149,17 @@ TEST_F(LocationsList, RemoveTakesTheChosenEntryAndSelectsTheNext) {
   Put("A\r\nB\r\nC\r\n");
   WithPicker([&](TfLocator& p) {
     Click(p.SpeedButton2);
-    EXPECT_EQ(Items(p.Combo), (std::vector<std::string>{"A", "B", "C"})) << "nothing chosen: nothing removed";
+    EXPECT_EQ(p.Combo->Items(), (std::vector<std::string>{"A", "B", "C"})) << "nothing chosen: nothing removed";
     Choose(p.Combo, 1);
     Click(p.SpeedButton2);
-    EXPECT_EQ(Items(p.Combo), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(p.Combo->Items(), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(p.Combo->ItemIndex(), 1) << "the entry that followed";
     EXPECT_EQ(p.Combo->Text(), "C");
     Click(p.SpeedButton2);
-    EXPECT_EQ(Items(p.Combo), std::vector<std::string>{"A"});
+    EXPECT_EQ(p.Combo->Items(), std::vector<std::string>{"A"});
     EXPECT_EQ(p.Combo->ItemIndex(), -1) << "the last one removed: none chosen";
     Click(p.SpeedButton2);
-    EXPECT_EQ(Items(p.Combo), std::vector<std::string>{"A"});
+    EXPECT_EQ(p.Combo->Items(), std::vector<std::string>{"A"});
   });
   EXPECT_EQ(Get(), "A\r\n");
 }
@@ -186,7 +180,7 @@ TEST_F(LocationsList, UsedWithTheKeyboardAlone) {
     TypeKey(VK_TAB);
     EXPECT_EQ(FocusOfThread(w), H(p.SpeedButton1));
     TypeKey(VK_SPACE);
-    EXPECT_EQ(Items(p.Combo), (std::vector<std::string>{Local("A [1.00N, 2.00E, 3]"), "home [0N, 0E, 0]"}));
+    EXPECT_EQ(p.Combo->Items(), (std::vector<std::string>{Local("A [1.00N, 2.00E, 3]"), "home [0N, 0E, 0]"}));
     TypeKey(VK_TAB, {VK_SHIFT});
     TypeKey(VK_DOWN);
     EXPECT_EQ(p.Combo->ItemIndex(), 0);
@@ -217,7 +211,7 @@ TEST_F(LocationsList, AnotherFileIsOpenedAfterTheListIsSavedToTheOldOne) {
 
     EXPECT_EQ(Get(), Local("Old [1.00N, 2.00E, 3]\r\nAdded [0N, 0E, 0]\r\n")) << "saved to the old file first";
     EXPECT_EQ(ini->PathLoc, ListPath("Other.txt"));
-    EXPECT_EQ(Items(p.Combo), std::vector<std::string>{"New [4.00S, 5.00W, -6]"});
+    EXPECT_EQ(p.Combo->Items(), std::vector<std::string>{"New [4.00S, 5.00W, -6]"});
     Choose(p.Combo, 0);
     EXPECT_EQ(MainLocation(), Local("4.00 S 5.00 W -6"));
 
