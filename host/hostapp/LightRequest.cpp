@@ -87,9 +87,10 @@ bool ParseShadowType(const std::string& text, int* code) {
     }
   }
   // A code the host does not name is kept as given, as the library keeps it;
-  // the plug-in stores it in one byte.
-  if (!AllDigits(t) || t.size() > 3 || std::atoi(t.c_str()) > 255) return false;
-  *code = std::atoi(t.c_str());
+  // the plug-in stores it in one byte, as a colour channel.
+  unsigned char byte;
+  if (!ParseChannel(t, &byte)) return false;
+  *code = byte;
   return true;
 }
 
