@@ -7,7 +7,6 @@
 #include <commdlg.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,17 +16,6 @@ namespace kvhost {
 namespace {
 
 constexpr const char kDialogClass[] = "KelvaneHostDialog";
-
-enum Field {
-  kRed = kLightRed,
-  kGreen = kLightGreen,
-  kBlue = kLightBlue,
-  kChoose = kLightChoose,
-  kSwatch = kLightSwatch,
-  kIntensity = kLightIntensity,
-  kShadows = kLightShadows,
-  kName = kLightName
-};
 
 // A dialog template in memory: DLGTEMPLATE, then its items, each aligned to
 // four bytes, strings as UTF-16.
@@ -96,8 +84,8 @@ void SetChannel(HWND dialog, int id, unsigned char v) {
 
 // The colour the three fields hold, if they all hold a channel.
 bool FieldsColor(HWND dialog, unsigned char rgb[3]) {
-  return ParseChannel(TextOf(dialog, kRed), &rgb[0]) && ParseChannel(TextOf(dialog, kGreen), &rgb[1]) &&
-         ParseChannel(TextOf(dialog, kBlue), &rgb[2]);
+  return ParseChannel(TextOf(dialog, kLightRed), &rgb[0]) && ParseChannel(TextOf(dialog, kLightGreen), &rgb[1]) &&
+         ParseChannel(TextOf(dialog, kLightBlue), &rgb[2]);
 }
 
 void Refuse(HWND dialog, int field, const char* text) {
@@ -107,21 +95,18 @@ void Refuse(HWND dialog, int field, const char* text) {
 }
 
 bool Take(HWND dialog, LightRequest* request) {
-  LightRequest r;
-  unsigned char rgb[3];
-  if (!FieldsColor(dialog, rgb)) {
-    Refuse(dialog, kRed, "Each of R, G and B is a whole number from 0 to 255.");
+  LightRequest r;  // its colour's fourth byte 0
+  if (!FieldsColor(dialog, r.color)) {
+    Refuse(dialog, kLightRed, "Each of R, G and B is a whole number from 0 to 255.");
     return false;
   }
-  std::memcpy(r.color, rgb, 3);
-  r.color[3] = 0;
-  if (!ParseIntensity(TextOf(dialog, kIntensity), &r.intensity)) {
-    Refuse(dialog, kIntensity, "The intensity is a number of 0 or more.");
+  if (!ParseIntensity(TextOf(dialog, kLightIntensity), &r.intensity)) {
+    Refuse(dialog, kLightIntensity, "The intensity is a number of 0 or more.");
     return false;
   }
-  const LRESULT shadow = SendDlgItemMessageA(dialog, kShadows, CB_GETCURSEL, 0, 0);
+  const LRESULT shadow = SendDlgItemMessageA(dialog, kLightShadows, CB_GETCURSEL, 0, 0);
   r.shadowType = kShadowTypes[shadow >= 0 && shadow < 3 ? shadow : 0].code;
-  r.name = TextOf(dialog, kName);
+  r.name = TextOf(dialog, kLightName);
   if (!r.name.empty() && r.name.find_first_not_of(' ') == std::string::npos) r.name.clear();
   *request = r;
   return true;
@@ -134,23 +119,23 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
       SetWindowLongPtrA(dialog, DWLP_USER, l);
       state = reinterpret_cast<DialogState*>(l);
       const LightRequest& r = *state->request;
-      SetChannel(dialog, kRed, r.color[0]);
-      SetChannel(dialog, kGreen, r.color[1]);
-      SetChannel(dialog, kBlue, r.color[2]);
+      SetChannel(dialog, kLightRed, r.color[0]);
+      SetChannel(dialog, kLightGreen, r.color[1]);
+      SetChannel(dialog, kLightBlue, r.color[2]);
       char text[32];
       std::snprintf(text, sizeof text, "%g", r.intensity);
-      SetDlgItemTextA(dialog, kIntensity, text);
+      SetDlgItemTextA(dialog, kLightIntensity, text);
       for (const ShadowTypeName& s : kShadowTypes) {
-        SendDlgItemMessageA(dialog, kShadows, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.label));
+        SendDlgItemMessageA(dialog, kLightShadows, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.label));
       }
       int selected = 0;
       for (int i = 0; i < 3; ++i) selected = kShadowTypes[i].code == r.shadowType ? i : selected;
-      SendDlgItemMessageA(dialog, kShadows, CB_SETCURSEL, selected, 0);
-      SetDlgItemTextA(dialog, kName, r.name.c_str());
+      SendDlgItemMessageA(dialog, kLightShadows, CB_SETCURSEL, selected, 0);
+      SetDlgItemTextA(dialog, kLightName, r.name.c_str());
       return TRUE;  // the focus on the first field
     }
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(l) == GetDlgItem(dialog, kSwatch)) {
+      if (reinterpret_cast<HWND>(l) == GetDlgItem(dialog, kLightSwatch)) {
         unsigned char rgb[3] = {255, 255, 255};
         if (!FieldsColor(dialog, rgb)) rgb[0] = rgb[1] = rgb[2] = 255;
         if (state->swatch != nullptr) DeleteObject(state->swatch);
@@ -160,12 +145,12 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
       return FALSE;
     case WM_COMMAND:
       switch (LOWORD(w)) {
-        case kRed:
-        case kGreen:
-        case kBlue:
-          if (HIWORD(w) == EN_CHANGE) InvalidateRect(GetDlgItem(dialog, kSwatch), nullptr, TRUE);
+        case kLightRed:
+        case kLightGreen:
+        case kLightBlue:
+          if (HIWORD(w) == EN_CHANGE) InvalidateRect(GetDlgItem(dialog, kLightSwatch), nullptr, TRUE);
           return TRUE;
-        case kChoose: {
+        case kLightChoose: {
           unsigned char rgb[3] = {255, 255, 255};
           FieldsColor(dialog, rgb);
           CHOOSECOLORA cc = {};
@@ -175,9 +160,9 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
           cc.lpCustColors = state->custom;
           cc.Flags = CC_RGBINIT | CC_FULLOPEN;
           if (ChooseColorA(&cc)) {
-            SetChannel(dialog, kRed, GetRValue(cc.rgbResult));
-            SetChannel(dialog, kGreen, GetGValue(cc.rgbResult));
-            SetChannel(dialog, kBlue, GetBValue(cc.rgbResult));
+            SetChannel(dialog, kLightRed, GetRValue(cc.rgbResult));
+            SetChannel(dialog, kLightGreen, GetGValue(cc.rgbResult));
+            SetChannel(dialog, kLightBlue, GetBValue(cc.rgbResult));
           }
           return TRUE;
         }
@@ -214,17 +199,17 @@ bool AskForLight(HWND owner, LightRequest* request) {
   const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
   Template t(kDialogClass, "Add light", 222, 118);
   t.Item(kStatic, "&Colour (R, G, B):", 0xFFFF, 7, 9, 62, 8, SS_LEFT);
-  t.Item(kEdit, "", kRed, 72, 7, 24, 12, edit | ES_NUMBER);
-  t.Item(kEdit, "", kGreen, 99, 7, 24, 12, edit | ES_NUMBER);
-  t.Item(kEdit, "", kBlue, 126, 7, 24, 12, edit | ES_NUMBER);
-  t.Item(kButton, "C&hoose...", kChoose, 154, 6, 44, 14, WS_TABSTOP | BS_PUSHBUTTON);
-  t.Item(kStatic, "", kSwatch, 201, 7, 14, 12, SS_SUNKEN);
+  t.Item(kEdit, "", kLightRed, 72, 7, 24, 12, edit | ES_NUMBER);
+  t.Item(kEdit, "", kLightGreen, 99, 7, 24, 12, edit | ES_NUMBER);
+  t.Item(kEdit, "", kLightBlue, 126, 7, 24, 12, edit | ES_NUMBER);
+  t.Item(kButton, "C&hoose...", kLightChoose, 154, 6, 44, 14, WS_TABSTOP | BS_PUSHBUTTON);
+  t.Item(kStatic, "", kLightSwatch, 201, 7, 14, 12, SS_SUNKEN);
   t.Item(kStatic, "&Intensity:", 0xFFFF, 7, 29, 62, 8, SS_LEFT);
-  t.Item(kEdit, "", kIntensity, 72, 27, 50, 12, edit);
+  t.Item(kEdit, "", kLightIntensity, 72, 27, 50, 12, edit);
   t.Item(kStatic, "&Shadows:", 0xFFFF, 7, 49, 62, 8, SS_LEFT);
-  t.Item(kCombo, "", kShadows, 72, 47, 78, 60, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+  t.Item(kCombo, "", kLightShadows, 72, 47, 78, 60, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
   t.Item(kStatic, "&Name:", 0xFFFF, 7, 69, 62, 8, SS_LEFT);
-  t.Item(kEdit, "", kName, 72, 67, 143, 12, edit);
+  t.Item(kEdit, "", kLightName, 72, 67, 143, 12, edit);
   t.Item(kStatic, "Without a name the host names the light.", 0xFFFF, 72, 81, 143, 8, SS_LEFT);
   t.Item(kButton, "OK", IDOK, 110, 98, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
   t.Item(kButton, "Cancel", IDCANCEL, 165, 98, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
