@@ -87,12 +87,7 @@ void AnswerYesNoWith(int button) {
   yesNoButton = button;
 }
 
-std::vector<SeenDialog> TakeSeenDialogs() {
-  std::lock_guard<std::mutex> guard(lock);
-  std::vector<SeenDialog> result;
-  result.swap(seen);
-  return result;
-}
+std::vector<SeenDialog> TakeSeenDialogs() { return WaitSeenDialogs(0, 0); }
 
 std::vector<SeenDialog> WaitSeenDialogs(size_t count, int timeoutMs) {
   for (int waited = 0;; waited += 10) {

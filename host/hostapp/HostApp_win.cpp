@@ -99,7 +99,7 @@ bool autoOk = false;
 
 void PrintDialogs() {
   if (!autoOk) return;
-  for (const kvhost::SeenDialog& d : kvhost::WaitSeenDialogs(0, 0)) {
+  for (const kvhost::SeenDialog& d : kvhost::TakeSeenDialogs()) {
     std::string text = d.text;
     for (size_t i; (i = text.find("\r\n")) != std::string::npos;) text.replace(i, 2, "\n");
     for (size_t i = 0; (i = text.find('\n', i)) != std::string::npos; i += 2) text.replace(i, 1, "\n  ");
