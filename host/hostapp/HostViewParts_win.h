@@ -77,13 +77,12 @@ class SkyView {
   SkyDisc disc_;
   RECT charts_ = {};
   std::vector<PathRun> path_;
+  // A light's strip chart, for the frame's cursor.
   struct Chart {
-    RECT box;   // the plot inside its frame
-    std::vector<POINT> line;
-    float maxValue = 0;
+    RECT box;       // the chart's ground
+    ChartBox plot;  // the line's room inside it
   };
   std::vector<Chart> chartLines_;
-  size_t chartsShown_ = 0;
   bool layerCurrent_ = false;
   // A picture in memory the size of the window.
   struct Picture {

@@ -268,7 +268,6 @@ void SkyView::MakeLayer(RedrawTiming* timing) {
 
   // The lights' intensities, one strip chart each.
   chartLines_.clear();
-  chartsShown_ = 0;
   if (scene_ != nullptr && !scene_->lights.empty()) {
     const int available = charts_.bottom - charts_.top;
     const int n = static_cast<int>(scene_->lights.size());
@@ -279,35 +278,34 @@ void SkyView::MakeLayer(RedrawTiming* timing) {
       if (top + each > charts_.bottom) break;
       Chart chart;
       chart.box = RECT{charts_.left, top + kChartTitle, charts_.right, top + each};
-      for (const IntensityKey& k : light.intensity) chart.maxValue = std::max(chart.maxValue, k.intensity);
-      if (light.intensity.empty()) chart.maxValue = light.props.intensity;
+      chart.plot = ChartBox{static_cast<double>(chart.box.left) + 2, static_cast<double>(chart.box.top) + 2,
+                            static_cast<double>(chart.box.right - chart.box.left) - 4,
+                            static_cast<double>(chart.box.bottom - chart.box.top) - 4};
+      float maxValue = 0;
+      for (const IntensityKey& k : light.intensity) maxValue = std::max(maxValue, k.intensity);
+      if (light.intensity.empty()) maxValue = light.props.intensity;
       Text(dc, charts_.left, top + 1, light.name, kText);
-      Text(dc, charts_.right, top + 1, Format("max %.1f", chart.maxValue), kText, TA_RIGHT | TA_TOP);
+      Text(dc, charts_.right, top + 1, Format("max %.1f", maxValue), kText, TA_RIGHT | TA_TOP);
       {
         Selected brush(dc, CreateSolidBrush(kChartBack));
         PatBlt(dc, chart.box.left, chart.box.top, chart.box.right - chart.box.left, chart.box.bottom - chart.box.top,
                PATCOPY);
       }
-      const ChartBox box{static_cast<double>(chart.box.left) + 2, static_cast<double>(chart.box.top) + 2,
-                         static_cast<double>(chart.box.right - chart.box.left) - 4,
-                         static_cast<double>(chart.box.bottom - chart.box.top) - 4};
       if (light.intensity.empty()) {
         Text(dc, chart.box.left + 6, chart.box.top + 4, "no intensity keys", RGB(190, 190, 190));
       } else {
-        for (const PointF& p : StripChart(light.intensity, box, first, last, chart.maxValue)) {
-          chart.line.push_back(Pixel(p));
-        }
+        std::vector<POINT> line;
+        for (const PointF& p : StripChart(light.intensity, chart.plot, first, last, maxValue)) line.push_back(Pixel(p));
         Selected pen(dc, CreatePen(PS_SOLID, 1, LineColor(light.props, true)));
-        if (chart.line.size() == 1) chart.line.push_back(POINT{chart.line[0].x + 1, chart.line[0].y});
-        Polyline(dc, chart.line.data(), static_cast<int>(chart.line.size()));
+        if (line.size() == 1) line.push_back(POINT{line[0].x + 1, line[0].y});
+        Polyline(dc, line.data(), static_cast<int>(line.size()));
       }
-      chartLines_.push_back(std::move(chart));
-      ++chartsShown_;
+      chartLines_.push_back(chart);
       top += each + kChartGap;
     }
-    if (chartsShown_ < scene_->lights.size()) {
+    if (chartLines_.size() < scene_->lights.size()) {
       Text(dc, charts_.left, std::min<int>(top, charts_.bottom - 14),
-           Format("and %g lights more", static_cast<double>(scene_->lights.size() - chartsShown_)), kText);
+           Format("and %g lights more", static_cast<double>(scene_->lights.size() - chartLines_.size())), kText);
     }
   }
   if (timing != nullptr) timing->layer += MsSince(drawStart);
@@ -380,9 +378,7 @@ void SkyView::DrawFrame(HDC dc) const {
   for (size_t i = 0; i < chartLines_.size() && i < scene_->lights.size(); ++i) {
     const Chart& chart = chartLines_[i];
     const SceneLight& light = scene_->lights[i];
-    const ChartBox box{static_cast<double>(chart.box.left) + 2, 0,
-                       static_cast<double>(chart.box.right - chart.box.left) - 4, 0};
-    const int x = Round(ChartX(box, first, last, frame_));
+    const int x = Round(ChartX(chart.plot, first, last, frame_));
     {
       Selected pen(dc, CreatePen(PS_SOLID, 1, kChartCursor));
       MoveToEx(dc, x, chart.box.top, nullptr);
