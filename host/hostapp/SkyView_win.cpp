@@ -348,9 +348,10 @@ void SkyView::DrawFrame(HDC dc) const {
     }
     if (!joined) labels.emplace_back(at, light.name);
   }
+  // The way the rig's light travels at the frame, when it is keyed.
+  const Vec3 sunTravel = scene_->HasPath() ? RigDirectionAt(*scene_, frame_) : Vec3{};
   if (scene_->HasPath()) {
-    const Vec3 travel = RigDirectionAt(*scene_, frame_);
-    const PointF sun = ProjectSource(disc_, travel);
+    const PointF sun = ProjectSource(disc_, sunTravel);
     Selected pen(dc, CreatePen(PS_SOLID, 2, kSunEdge));
     Selected brush(dc, CreateSolidBrush(kSunFill));
     Circle(dc, sun, kSunRadius);
@@ -363,11 +364,10 @@ void SkyView::DrawFrame(HDC dc) const {
     info = scene_->rig != nullptr ? "The rig \"SUN\" has no rotation keys yet: press Go in Kelvane."
                                   : "No rig \"SUN\" in the scene: open Kelvane with the tool button and press Go.";
   } else {
-    const Vec3 travel = RigDirectionAt(*scene_, frame_);
-    const Vec3 sky{-travel.x, -travel.y, -travel.z};
-    const double bearing = BearingDeg(scene_->northDeg, sky);
-    info = Format("Frame %g: the sun %.1f\xB0 ", frame_, AltitudeDeg(sky)) +
-           (AltitudeDeg(sky) < 0 ? "below the horizon" : "above the horizon") +
+    const Vec3 sky{-sunTravel.x, -sunTravel.y, -sunTravel.z};
+    const double bearing = BearingDeg(scene_->northDeg, sky), altitude = AltitudeDeg(sky);
+    info = Format("Frame %g: the sun %.1f\xB0 ", frame_, altitude) +
+           (altitude < 0 ? "below the horizon" : "above the horizon") +
            Format(", bearing %.1f\xB0 ", bearing) + CompassWord(bearing) +
            Format("; north in the scene %g\xB0", scene_->northDeg);
   }
