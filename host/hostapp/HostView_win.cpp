@@ -24,7 +24,6 @@ constexpr int kLeft = 40, kTop = 40, kWidth = 1100, kHeight = 760;
 constexpr UINT_PTR kPollTimer = 7;
 constexpr UINT kPollMs = 100;
 
-
 }  // namespace
 
 HWND CreatePartWindow(const char* className, WNDPROC proc, bool faceColoured, DWORD exStyle, DWORD style, HWND parent,
@@ -65,6 +64,7 @@ struct HostView::State {
   void Refresh();
   void Moved(float frame);
   void Selected(tsxSOBJ* node);
+  void SetNorth(double degrees);
   void AddLightAsked();
   tsxSOBJ* AddLight(const LightRequest& request);
 };
@@ -165,6 +165,11 @@ void HostView::State::Selected(tsxSOBJ* node) {
   Refresh();
 }
 
+void HostView::State::SetNorth(double degrees) {
+  if (api != nullptr) api->SetNorth(degrees);
+  Refresh();
+}
+
 tsxSOBJ* HostView::State::AddLight(const LightRequest& request) {
   if (api == nullptr) return nullptr;
   tsxSOBJ* light = api->AddNode(nullptr, request.name.empty() ? nullptr : request.name.c_str(), KVHOST_TYPE_NEW_LIGHT);
@@ -203,10 +208,7 @@ std::unique_ptr<HostView> HostView::Create(const char* title) {
   s->sky.Create(s->window, kSkyViewId);
   s->panel.Create(s->window, ScenePanel::Handlers{[s](tsxSOBJ* node) { s->Selected(node); },
                                                   [s] { s->AddLightAsked(); },
-                                                  [s](double north) {
-                                                    if (s->api != nullptr) s->api->SetNorth(north);
-                                                    s->Refresh();
-                                                  }});
+                                                  [s](double north) { s->SetNorth(north); }});
   s->timeline.Create(s->window, [s](float frame) { s->Moved(frame); });
   s->Layout();
   s->status = "No host library";
@@ -248,10 +250,7 @@ bool HostView::SelectInPanel(tsxSOBJ* node) {
 
 tsxSOBJ* HostView::AddLight(const LightRequest& request) { return s_->AddLight(request); }
 
-void HostView::SetNorth(double degrees) {
-  if (s_->api != nullptr) s_->api->SetNorth(degrees);
-  Refresh();
-}
+void HostView::SetNorth(double degrees) { s_->SetNorth(degrees); }
 
 SkyPlacement HostView::PlacementIn(HWND pictured) {
   Refresh();
@@ -282,10 +281,6 @@ RedrawTiming HostView::TimeRedraw() {
   s_->sky.DrawNow(&t);
   return t;
 }
-
-}  // namespace kvhost
-
-namespace kvhost {
 
 std::pair<double, double> HostView::TimeScrub(int moves) {
   Refresh();
