@@ -27,13 +27,12 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
-from runfiles import INTENSITY_KEY as LIGHT_KEY, ROTATION_KEY, find_node, finish, read_scene
+from runfiles import INTENSITY_KEY, LUX_PER_HOST_INTENSITY, ROTATION_KEY, find_node, finish, keys_of, read_scene
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 VALIDATOR = os.path.join(ROOT, "tools", "gltf-validate")
 # Warnings of the validator that docs/host.md explains and the check allows.
 EXPLAINED_WARNINGS = set()
-LUX_PER_HOST_INTENSITY = 0.01
 UNIT_DAYS = {"Minut": 1 / 1440, "Hour": 1 / 24, "Day": 1, "Week": 7, "Month": 30}
 MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
 SVG = "{http://www.w3.org/2000/svg}"
@@ -106,7 +105,7 @@ def check_gltf(asset, rig, fps, out, problems):
     if node is None:
         problems.append("sun.gltf has no node SUN")
         return
-    keys = sorted((k for k in rig["keys"] if k["code"] == ROTATION_KEY), key=lambda k: k["frame"])
+    keys = keys_of(rig, ROTATION_KEY)
     anim = j.get("animations", [{}])[0]
     rotation = [c for c in anim.get("channels", []) if c["target"].get("node") == node
                 and c["target"]["path"] == "rotation"]
@@ -144,7 +143,7 @@ def check_gltf(asset, rig, fps, out, problems):
         if g["type"] != "directional" or abs(g["intensity"] - props["intensity"] * LUX_PER_HOST_INTENSITY) > 1e-6 \
                 or any(abs(a - b / 255) > 1e-9 for a, b in zip(g["color"], props["color"])):
             problems.append("sun.gltf light %s: %s, the host's %s" % (light["name"], g, props))
-        ikeys = sorted((k for k in light["keys"] if k["code"] == LIGHT_KEY), key=lambda k: k["frame"])
+        ikeys = keys_of(light, INTENSITY_KEY)
         channel = pointers.get("/extensions/KHR_lights_punctual/lights/%d/intensity" % index)
         if not ikeys:
             if channel:

@@ -1,10 +1,13 @@
 """What the main job's checkers share: the stand-in host's scene as JSON
-(docs/host.md), a node of it found by name, and how a check ends."""
+(docs/host.md), a node of it found by name, a node's keys of one kind, and
+how a check ends."""
 import json
 
 # The codes the plug-in keys with: the rig's rotation, a light's intensity.
 ROTATION_KEY = 2
 INTENSITY_KEY = 14
+# The glTF asset's lux for the host's intensity 1 (GltfExport.h).
+LUX_PER_HOST_INTENSITY = 0.01
 
 
 def read_scene(path):
@@ -21,6 +24,11 @@ def find_node(nodes, name):
         if found:
             return found
     return None
+
+
+def keys_of(node, code):
+    """The node's keys with that code, in frame order."""
+    return sorted((k for k in node["keys"] if k["code"] == code), key=lambda k: k["frame"])
 
 
 def finish(out, problems, disagrees, agrees):

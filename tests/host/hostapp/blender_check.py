@@ -30,11 +30,10 @@ import subprocess
 import sys
 
 TOLERANCE = 1e-4
-LUX_PER_HOST_INTENSITY = 0.01
 WATTS_PER_LUX = 1 / 683
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "host", "hostapp"))
-from runfiles import ROTATION_KEY, find_node, read_scene  # noqa: E402
+from runfiles import LUX_PER_HOST_INTENSITY, ROTATION_KEY, find_node, keys_of, read_scene  # noqa: E402
 
 
 def mul(a, b):
@@ -54,7 +53,7 @@ def main():
     with open(os.path.join(run, "sun.gltf"), encoding="utf-8") as f:
         fps = json.load(f)["asset"]["extras"]["framesPerSecond"]
     rig = find_node(scene["nodes"], "SUN")
-    keys = sorted((k for k in rig["keys"] if k["code"] == ROTATION_KEY), key=lambda k: k["frame"])
+    keys = keys_of(rig, ROTATION_KEY)
     frames = sorted({0, len(keys) // 2, len(keys) - 1})
     expr = "import sys; exec(compile(open(sys.argv[sys.argv.index('--') - 1]).read(), 'blender_report.py', 'exec'))"
     script = os.path.join(HERE, "blender_report.py")
