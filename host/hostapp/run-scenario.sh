@@ -44,8 +44,7 @@ winOut="Z:${out//\//\\}\\"
 plan=$(mktemp "$out/.plan.XXXXXX")
 trap 'rm -f "$plan" "$plan.err"' EXIT
 status=0
-"$root/tools/wine-run" "$build/tools/scenariokey/scenariokey.exe" "$scenario" "$winOut" </dev/null \
-  >"$plan" 2>"$plan.err" || status=$?
+winrun "$build/tools/scenariokey/scenariokey.exe" "$scenario" "$winOut" >"$plan" 2>"$plan.err" || status=$?
 if [ $status -ne 0 ]; then
   tr -d '\r' <"$plan.err" >&2
   exit 2
@@ -54,7 +53,6 @@ sunpathArgs=()
 reportArgs=()
 hostArgs=()
 while IFS= read -r line; do
-  line=${line%$'\r'}
   case $line in
     "sunpath "*) sunpathArgs+=("${line#sunpath }") ;;
     "report "*) reportArgs+=("${line#report }") ;;
@@ -65,8 +63,7 @@ done <"$plan"
 # times, as the sun-path command reads the scenario. When it refuses the
 # scenario, the run goes on to show what the plug-in does with it, and the
 # command's refusal below ends the check.
-if timing=$("$root/tools/wine-run" "$build/tools/sunpath/sunpath.exe" "${sunpathArgs[@]}" --host-timing \
-              </dev/null 2>/dev/null | tr -d '\r'); then
+if timing=$(winrun "$build/tools/sunpath/sunpath.exe" "${sunpathArgs[@]}" --host-timing 2>/dev/null); then
   while IFS= read -r line; do hostArgs+=("$line"); done <<<"$timing"
 fi
 rm -f "$out/host.txt" "$out/query.txt" "$out/scene.json" "$out/sun.gltf" "$out/sun.bin" "$out/sunpath.svg" \
