@@ -117,6 +117,16 @@ void PrintFailure(const kvhost::PassedFailure& f) {
   std::printf("\n");
 }
 
+// Prints the boxes a call into the plug-in showed, the step's heading and the
+// failure the call passed on, if any; true when it returned, for the step's
+// own lines.
+bool PrintOutcome(const std::string& heading, bool ok, const kvhost::PassedFailure& failure) {
+  PrintDialogs();
+  std::printf("%s:\n", heading.c_str());
+  if (!ok) PrintFailure(failure);
+  return ok;
+}
+
 Plugin plugin;
 
 template <typename Fn>
@@ -153,12 +163,7 @@ void Query(const Plugin& plugin, int32_t argument) {
         c->result = c->fn(c->block, c->argument);
       },
       &call, failure);
-  PrintDialogs();
-  std::printf("data query (argument %ld):\n", static_cast<long>(argument));
-  if (!ok) {
-    PrintFailure(failure);
-    return;
-  }
+  if (!PrintOutcome("data query (argument " + std::to_string(argument) + ")", ok, failure)) return;
   int16_t v1 = static_cast<int16_t>(block[96] | block[97] << 8);
   int16_t v2 = static_cast<int16_t>(block[98] | block[99] << 8);
   kvhost::HostLibraryUse use = kvhost::HostLibraryUseSoFar();
@@ -228,13 +233,7 @@ bool PressGo() {
   const bool ok = ClickInPlugin(go, &failure);
   const double seconds = SecondsSince(start);
   const PROCESS_MEMORY_COUNTERS after = Memory();
-  PrintDialogs();
-  std::printf("go (Go button of \"Kelvane\"):\n");
-  if (ok) {
-    std::printf("  done in %.3f s\n", seconds);
-  } else {
-    PrintFailure(failure);
-  }
+  if (PrintOutcome("go (Go button of \"Kelvane\")", ok, failure)) std::printf("  done in %.3f s\n", seconds);
   kvNodeInfo rig = {};
   if (api.FindNode != nullptr && api.GetNodeInfo != nullptr && api.GetNodeInfo(api.FindNode("SUN"), &rig) != 0) {
     std::printf("  rig SUN: %d keys\n", rig.keyCount);
@@ -265,13 +264,7 @@ bool PressButton(const std::string& text) {
   }
   kvhost::PassedFailure failure;
   const bool ok = ClickInPlugin(button, &failure);
-  PrintDialogs();
-  std::printf("press \"%s\":\n", text.c_str());
-  if (ok) {
-    std::printf("  done\n");
-  } else {
-    PrintFailure(failure);
-  }
+  if (PrintOutcome("press \"" + text + "\"", ok, failure)) std::printf("  done\n");
   return true;
 }
 
@@ -285,12 +278,8 @@ bool CloseMainWindow() {
   kvhost::PassedFailure failure;
   const bool ok = kvhost::CallPlugin(
       [](void* w) { SendMessageA(static_cast<HWND>(w), WM_SYSCOMMAND, SC_CLOSE, 0); }, main, failure);
-  PrintDialogs();
-  std::printf("close main window:\n");
-  if (ok) {
+  if (PrintOutcome("close main window", ok, failure)) {
     std::printf("  %s\n", IsWindowVisible(main) ? "still shown" : "hidden");
-  } else {
-    PrintFailure(failure);
   }
   return true;
 }
@@ -431,11 +420,8 @@ void Click(const char* what, Fn fn, bool hasResult) {
         }
       },
       &call, failure);
-  PrintDialogs();
-  std::printf("%s:\n", what);
-  if (!ok) {
-    PrintFailure(failure);
-  } else if (hasResult) {
+  if (!PrintOutcome(what, ok, failure)) return;
+  if (hasResult) {
     std::printf("  result: %ld\n", static_cast<long>(call.result));
   } else {
     std::printf("  done\n");
