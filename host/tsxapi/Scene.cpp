@@ -64,8 +64,9 @@ class JsonOut {
     Put(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
   }
   // As printf's "%.<digits>g" (the same text, faster), "null" when not
-  // finite. A whole number of fewer digits, such as a frame or a 0 or 1 of a
-  // quaternion, prints as the integer it is.
+  // finite. Every precision asked for here is 9 digits or more, so a whole
+  // number below 1e9, such as a frame or a 0 or 1 of a quaternion, prints as
+  // the integer it is.
   void Number(double v, int digits) {
     if (!std::isfinite(v)) {
       Put("null", 4);
@@ -75,8 +76,7 @@ class JsonOut {
       Put(std::signbit(v) ? "-0" : "0");
       return;
     }
-    if (std::fabs(v) < 1e9 && v == static_cast<double>(static_cast<long>(v)) &&
-        std::fabs(v) < kPowersOfTen[digits < 9 ? digits : 9]) {
+    if (std::fabs(v) < 1e9 && v == static_cast<double>(static_cast<long>(v))) {
       Int(static_cast<long>(v));
       return;
     }
@@ -140,7 +140,6 @@ class JsonOut {
 
  private:
   static constexpr size_t kBufferBytes = 1 << 18;
-  static constexpr double kPowersOfTen[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
   void Send(const char* data, size_t size) {
     if (!failed_ && size > 0 && !sink_(data, size)) failed_ = true;
