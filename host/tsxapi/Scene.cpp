@@ -151,6 +151,30 @@ class JsonOut {
   bool failed_ = false;
 };
 
+// Closes a list whose opening line is indented by `pad`: at once when it is
+// empty, else on a line of its own.
+void EndList(JsonOut& out, bool empty, const std::string& pad) {
+  if (empty) {
+    out.Put(']');
+  } else {
+    out.Put('\n');
+    out.Put(pad);
+    out.Put(" ]");
+  }
+}
+
+bool WriteNode(JsonOut& out, const Node& n, int indent, unsigned threads);
+
+// The nodes of a list, each indented by `indent`, and the list's end.
+bool WriteNodes(JsonOut& out, const std::vector<Node*>& nodes, int indent, unsigned threads) {
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    out.Put(i ? ",\n" : "\n");
+    if (!WriteNode(out, *nodes[i], indent, threads)) return false;
+  }
+  EndList(out, nodes.empty(), std::string(static_cast<size_t>(indent - 2), ' '));
+  return true;
+}
+
 // Keys [from, to) of a node, each with its direction worked out before.
 void WriteKeyRange(JsonOut& out, const Keys& keys, const Vec3* directions, size_t from, size_t to,
                    const std::string& pad) {
@@ -268,28 +292,12 @@ bool WriteNode(JsonOut& out, const Node& n, int indent, unsigned threads) {
   out.Put(pad);
   out.Put(" \"keys\": [");
   if (!WriteKeys(out, n.keys, pad, threads)) return false;
-  if (n.keys.empty()) {
-    out.Put(']');
-  } else {
-    out.Put('\n');
-    out.Put(pad);
-    out.Put(" ]");
-  }
+  EndList(out, n.keys.empty(), pad);
   if (n.IsGroup()) {
     out.Put(",\n");
     out.Put(pad);
     out.Put(" \"children\": [");
-    for (size_t i = 0; i < n.children.size(); ++i) {
-      out.Put(i ? ",\n" : "\n");
-      if (!WriteNode(out, *n.children[i], indent + 2, threads)) return false;
-    }
-    if (n.children.empty()) {
-      out.Put(']');
-    } else {
-      out.Put('\n');
-      out.Put(pad);
-      out.Put(" ]");
-    }
+    if (!WriteNodes(out, n.children, indent + 2, threads)) return false;
   }
   out.Put('}');
   return out.Good();
@@ -657,11 +665,8 @@ bool Scene::WriteJson(float activeTime, const TextSink& sink, unsigned threads) 
     out.Int(selection_[i]->id);
   }
   out.Put("],\n \"nodes\": [");
-  for (size_t i = 0; i < root_.children.size(); ++i) {
-    out.Put(i ? ",\n" : "\n");
-    if (!WriteNode(out, *root_.children[i], 2, threads)) return false;
-  }
-  out.Put(root_.children.empty() ? "]}\n" : "\n ]}\n");
+  if (!WriteNodes(out, root_.children, 2, threads)) return false;
+  out.Put("}\n");
   return out.Flush();
 }
 
