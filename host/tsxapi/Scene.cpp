@@ -512,9 +512,11 @@ Key& Keys::At(float frame, int code) {
     return k.frame < p.first || (k.frame == p.first && k.code < p.second);
   };
   const bool number = frame == frame;
+  // After every ordered key: the way a run writes them, new at once.
+  const bool afterOrdered = number && (ordered_ == 0 || before(keys_[ordered_ - 1], at));
   if (number) {
-    const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(ordered_);
-    if (ordered_ > 0 && !before(keys_[ordered_ - 1], at)) {
+    if (!afterOrdered) {
+      const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(ordered_);
       const auto it = std::lower_bound(keys_.begin(), end, at, before);
       if (it->frame == frame && it->code == code) return *it;
     }
@@ -523,7 +525,7 @@ Key& Keys::At(float frame, int code) {
       if (found != rest_.end()) return keys_[found->second];
     }
   }
-  const bool inOrder = number && ordered_ == keys_.size() && (ordered_ == 0 || before(keys_[ordered_ - 1], at));
+  const bool inOrder = afterOrdered && ordered_ == keys_.size();
   keys_.emplace_back();
   Key& key = keys_.back();
   key.frame = frame;
