@@ -165,10 +165,19 @@ uint32_t CallLog::Intern(const std::string& s) {
   return id;
 }
 
+size_t CallLog::OpenRecordBytes() const { return kHeaderBytes + items_.size() + 1; }
+
+void CallLog::WriteOpenRecord(uint8_t* p) const {
+  std::memcpy(p, &function_, 2);
+  p[2] = flags_;
+  std::memcpy(p + kHeaderBytes, items_.data(), items_.size());
+  p[kHeaderBytes + items_.size()] = kEnd;
+}
+
 void CallLog::Close() {
   if (!open_) return;
   open_ = false;
-  const size_t size = kHeaderBytes + items_.size() + 1;
+  const size_t size = OpenRecordBytes();
   if (chunks_.empty() || chunks_.back().size - chunks_.back().used < size) {
     Chunk c;
     c.size = size > kChunkBytes ? size : kChunkBytes;
@@ -176,11 +185,7 @@ void CallLog::Close() {
     chunks_.push_back(std::move(c));
   }
   Chunk& c = chunks_.back();
-  uint8_t* p = c.data.get() + c.used;
-  std::memcpy(p, &function_, 2);
-  p[2] = flags_;
-  std::memcpy(p + kHeaderBytes, items_.data(), items_.size());
-  p[size - 1] = kEnd;
+  WriteOpenRecord(c.data.get() + c.used);
   c.used += size;
 }
 
@@ -267,12 +272,9 @@ std::string CallLog::Text() const {
     for (const uint8_t* p = c.data.get(); p < c.data.get() + c.used;) FormatRecord(p, out);
   }
   if (open_) {
-    std::string record(kHeaderBytes, '\0');
-    std::memcpy(&record[0], &function_, 2);
-    record[2] = static_cast<char>(flags_);
-    record += items_;
-    record += static_cast<char>(kEnd);
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(record.data());
+    std::vector<uint8_t> record(OpenRecordBytes());
+    WriteOpenRecord(record.data());
+    const uint8_t* p = record.data();
     FormatRecord(p, out);
   }
   return out;

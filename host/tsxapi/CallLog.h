@@ -77,6 +77,9 @@ class CallLog {
   enum Kind : uint8_t;
   void Item(Kind kind, const void* payload, size_t size);
   void Close();
+  // The open record as it is stored: its size, and its bytes written at p.
+  size_t OpenRecordBytes() const;
+  void WriteOpenRecord(uint8_t* p) const;
   uint32_t Intern(const std::string& s);
   static size_t PayloadSize(uint8_t kind);
   void FormatRecord(const uint8_t*& p, std::string& out) const;
