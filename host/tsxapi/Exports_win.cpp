@@ -99,37 +99,24 @@ class Host {
   void Begin(FunctionId id) { log.Begin(id); }
   void ArgInt(int v) { log.Int(v); }
   void ArgFloat(float v) { log.Float(v); }
+  // Pointers the host needs: a null one is flagged and logged as <null>.
+  bool Present(const void* p) {
+    if (p != nullptr) return true;
+    Flag(kFlagNull);
+    log.Null();
+    return false;
+  }
   void ArgOut(const void* p) {
-    if (p == nullptr) {
-      Flag(kFlagNull);
-      log.Null();
-    } else {
-      log.Out();
-    }
+    if (Present(p)) log.Out();
   }
   void ArgString(const char* s) {
-    if (s == nullptr) {
-      Flag(kFlagNull);
-      log.Null();
-    } else {
-      log.Text(s);
-    }
+    if (Present(s)) log.Text(s);
   }
   void ArgVec(const tsxVec3f* v) {
-    if (v == nullptr) {
-      Flag(kFlagNull);
-      log.Null();
-    } else {
-      log.Vec(v->x, v->y, v->z);
-    }
+    if (Present(v)) log.Vec(v->x, v->y, v->z);
   }
   void ArgColor(const unsigned char* c) {
-    if (c == nullptr) {
-      Flag(kFlagNull);
-      log.Null();
-    } else {
-      log.Color(c);
-    }
+    if (Present(c)) log.Color(c);
   }
   // A handle the host needs: null, deleted and unknown ones are flagged.
   // Returns the live node or null.
