@@ -724,17 +724,9 @@ TSXAPI tsxSOBJ* kvHostFindNode(const char* path) {
 
 TSXAPI tsxSOBJ* kvHostCurrentSelection(void) { return Scene::HandleOf(H().scene.Current()); }
 
-TSXAPI tsxSOBJ* kvHostFirstChild(tsxSOBJ* group) {
-  Scene& s = H().scene;
-  if (group == nullptr) return Scene::HandleOf(s.FirstTopLevel());
-  Node* g = s.Live(group);
-  return Scene::HandleOf(g != nullptr ? Scene::FirstChild(g) : nullptr);
-}
+TSXAPI tsxSOBJ* kvHostFirstChild(tsxSOBJ* group) { return Scene::HandleOf(H().scene.FirstChildOf(group)); }
 
-TSXAPI tsxSOBJ* kvHostNextNode(tsxSOBJ* node) {
-  Node* n = H().scene.Live(node);
-  return Scene::HandleOf(n != nullptr ? Scene::Next(n) : nullptr);
-}
+TSXAPI tsxSOBJ* kvHostNextNode(tsxSOBJ* node) { return Scene::HandleOf(H().scene.NextOf(node)); }
 
 TSXAPI int kvHostGetNodeInfo(tsxSOBJ* obj, kvNodeInfo* info) {
   if (info == nullptr) return 0;
@@ -746,15 +738,15 @@ TSXAPI int kvHostGetNodeInfo(tsxSOBJ* obj, kvNodeInfo* info) {
 }
 
 TSXAPI int kvHostGetLightProps(tsxSOBJ* light, kvLightProps* props) {
-  Node* n = H().scene.Live(light);
-  if (!n || !n->IsLight() || !props) return 0;
+  Node* n = H().scene.LiveLight(light);
+  if (!n || !props) return 0;
   *props = n->light;
   return 1;
 }
 
 TSXAPI int kvHostSetLightProps(tsxSOBJ* light, const kvLightProps* props) {
-  Node* n = H().scene.Live(light);
-  if (!n || !n->IsLight() || !props) return 0;
+  Node* n = H().scene.LiveLight(light);
+  if (!n || !props) return 0;
   H().scene.EditLight(n) = *props;
   return 1;
 }

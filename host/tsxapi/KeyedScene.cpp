@@ -5,16 +5,9 @@
 
 namespace kvhost {
 
-tsxSOBJ* ModelSource::FirstChild(tsxSOBJ* group) {
-  if (group == nullptr) return Scene::HandleOf(scene_.FirstTopLevel());
-  const Node* g = scene_.Live(group);
-  return Scene::HandleOf(g != nullptr ? Scene::FirstChild(g) : nullptr);
-}
+tsxSOBJ* ModelSource::FirstChild(tsxSOBJ* group) { return Scene::HandleOf(scene_.FirstChildOf(group)); }
 
-tsxSOBJ* ModelSource::Next(tsxSOBJ* node) {
-  const Node* n = scene_.Live(node);
-  return Scene::HandleOf(n != nullptr ? Scene::Next(n) : nullptr);
-}
+tsxSOBJ* ModelSource::Next(tsxSOBJ* node) { return Scene::HandleOf(scene_.NextOf(node)); }
 
 bool ModelSource::Info(tsxSOBJ* node, kvNodeInfo* info) {
   const Node* n = scene_.Live(node);
@@ -31,8 +24,8 @@ bool ModelSource::KeyAt(tsxSOBJ* node, int index, kvKey* key) {
 }
 
 bool ModelSource::Light(tsxSOBJ* light, kvLightProps* props) {
-  const Node* n = scene_.Live(light);
-  if (n == nullptr || !n->IsLight()) return false;
+  const Node* n = scene_.LiveLight(light);
+  if (n == nullptr) return false;
   *props = n->light;
   return true;
 }

@@ -562,6 +562,22 @@ Node* Scene::FirstChild(const Node* node) {
   return node->children.empty() ? nullptr : node->children.front();
 }
 
+Node* Scene::FirstChildOf(tsxSOBJ* group) const {
+  if (group == nullptr) return FirstTopLevel();
+  const Node* g = Live(group);
+  return g != nullptr ? FirstChild(g) : nullptr;
+}
+
+Node* Scene::NextOf(tsxSOBJ* node) const {
+  const Node* n = Live(node);
+  return n != nullptr ? Next(n) : nullptr;
+}
+
+Node* Scene::LiveLight(tsxSOBJ* handle) const {
+  Node* n = Live(handle);
+  return n != nullptr && n->IsLight() ? n : nullptr;
+}
+
 void Scene::SelectOnly(Node* node) {
   ++changes_.selection;
   selection_.clear();

@@ -162,6 +162,13 @@ class Scene {
   Node* FirstTopLevel() const;
   static Node* Next(const Node* node);
   static Node* FirstChild(const Node* node);
+  // The walk as the control API offers it: the first node in `group` (null:
+  // the first of the top level), the node after `node`; null at the end and
+  // for a handle that is not live.
+  Node* FirstChildOf(tsxSOBJ* group) const;
+  Node* NextOf(tsxSOBJ* node) const;
+  // The live light behind a handle; null for anything else.
+  Node* LiveLight(tsxSOBJ* handle) const;
 
   // Selection: the objects selected, the last one the current object.
   void SelectOnly(Node* node);  // null clears
