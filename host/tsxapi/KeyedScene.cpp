@@ -32,8 +32,6 @@ bool ModelSource::Light(tsxSOBJ* light, kvLightProps* props) {
 
 namespace {
 
-constexpr const char kRigName[] = "SUN";
-
 Quat QuatOf(const double q[4]) { return Quat{q[0], q[1], q[2], q[3]}; }
 
 template <typename T>

@@ -18,6 +18,8 @@ namespace kvhost {
 // Key codes of tsxSobjSetFrame.
 constexpr int kRotationKey = 2;
 constexpr int kLightKey = 14;
+// The name the plug-in gives its rig and finds it by.
+constexpr char kRigName[] = "SUN";
 
 // The scene as the control API shows it.
 class SceneSource {
