@@ -63,7 +63,6 @@ class CallLog {
   void BadHandle(uint32_t value);        // <bad 0x0000abcd>
 
   void Flag(unsigned flags);
-  unsigned Flags() const { return open_ ? flags_ : 0; }
   uint16_t Function() const { return function_; }
 
   void Clear();

@@ -61,13 +61,9 @@ struct Key {
 // in a small index of the keys that came out of order.
 class Keys {
  public:
-  using const_iterator = std::deque<Key>::const_iterator;
-
   size_t size() const { return keys_.size(); }
   bool empty() const { return keys_.empty(); }
   const Key& operator[](size_t i) const { return keys_[i]; }
-  const_iterator begin() const { return keys_.begin(); }
-  const_iterator end() const { return keys_.end(); }
 
   // The key at (frame, code), added at the end with no writes yet when the
   // node has none there. Frames compare as numbers: 0 and -0 are one frame, a
