@@ -1,9 +1,9 @@
 #include "host/hostapp/SunPathSvg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "core/Exception.h"

@@ -17,7 +17,6 @@
 #include <x86intrin.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +24,6 @@
 #include <map>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "host/tsxapi/CallLog.h"
 #include "host/tsxapi/HostControl.h"
