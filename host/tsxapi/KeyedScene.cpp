@@ -50,6 +50,7 @@ void Walk(SceneSource& source, tsxSOBJ* group, int depth, std::vector<TreeEntry>
     e.type = info.type;
     e.keyCount = info.keyCount;
     e.name = info.name;
+    e.orientation = QuatOf(info.orientation);
     out.push_back(e);
     if ((info.type & 0xFF) == KVHOST_TYPE_GROUP) Walk(source, n, depth + 1, out);
   }
@@ -92,8 +93,7 @@ KeyedScene ReadKeyedScene(SceneSource& source) {
   if (rigAt < tree.size()) {
     const TreeEntry& rig = tree[rigAt];
     scene.rig = rig.handle;
-    kvNodeInfo info;
-    if (source.Info(rig.handle, &info)) scene.rigOrientation = QuatOf(info.orientation);
+    scene.rigOrientation = rig.orientation;
     scene.path.reserve(static_cast<size_t>(rig.keyCount));
     ForEachKey(source, rig, [&](const kvKey& k) {
       if (k.code == kRotationKey) scene.path.push_back(RotationKey{k.frame, QuatOf(k.orientation)});
@@ -107,8 +107,7 @@ KeyedScene ReadKeyedScene(SceneSource& source) {
     light.handle = e.handle;
     light.name = e.name;
     source.Light(e.handle, &light.props);
-    kvNodeInfo info;
-    if (source.Info(e.handle, &info)) light.orientation = QuatOf(info.orientation);
+    light.orientation = e.orientation;
     light.inRig = i >= rigAt && i < rigEnd;
     ForEachKey(source, e, [&](const kvKey& k) {
       if (k.code == kLightKey) light.intensity.push_back(IntensityKey{k.frame, k.intensity});

@@ -56,6 +56,7 @@ struct TreeEntry {
   int type = 0;
   int keyCount = 0;
   std::string name;
+  Quat orientation;  // now
 };
 std::vector<TreeEntry> ReadTree(SceneSource& source);
 // The line the scene panel shows: "SUN (group, 67 keys)".
