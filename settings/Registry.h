@@ -28,6 +28,11 @@ struct TRegValue {
   std::string data;
 };
 
+// The settings key and its vendor's key under HKEY_CURRENT_USER, for what
+// must find them from outside the store (tests, the scenario writer).
+constexpr const char kSettingsVendorPath[] = "SOFTWARE\\Vandrel";
+constexpr const char kSettingsKeyPath[] = "SOFTWARE\\Vandrel\\Kelvane";
+
 class TRegistry {
  public:
   virtual ~TRegistry() = default;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/support/SettingsKey_win.h"
 #include "tests/support/WinTestSupport_win.h"
 
 namespace {
@@ -56,7 +57,7 @@ struct ChildProcess {
 };
 
 TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
-  RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel");
+  RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
   std::string command = "\"" + WindowsPath(KELVANE_HOST_PATH) + "\" --plugin \"" + WindowsPath(KELVANE_DUZ_PATH) +
                         "\" --tsxapi \"" + WindowsPath(KELVANE_TSXAPI_DIR) + "\"";
   // The host's report of its steps is not this test's output.
@@ -121,12 +122,12 @@ TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   // The plug-in was unloaded: its settings were written.
   HKEY key = nullptr;
   DWORD value = 0, size = sizeof value;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel\\Kelvane", 0, KEY_READ, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, settingskey::kKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
   EXPECT_EQ(RegQueryValueExA(key, "WinPosBA", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
             ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_EQ(value, 210u);
-  RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel");
+  RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
 }
 
 }  // namespace

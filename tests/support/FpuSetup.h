@@ -11,8 +11,7 @@
 
 inline void LoadPluginControlWord() {
 #if defined(_WIN32) && defined(__i386__)
-  const uint16_t word = kPluginFPUControlWord;
-  __asm__ volatile("fldcw %0" : : "m"(word));
+  LoadFPUControlWord(kPluginFPUControlWord);
 #endif
 }
 
@@ -20,9 +19,7 @@ inline void LoadPluginControlWord() {
 // plug-in's word where there is no x87 set-up to check.
 inline uint16_t CurrentControlWord() {
 #if defined(_WIN32) && defined(__i386__)
-  uint16_t word = 0;
-  __asm__ volatile("fnstcw %0" : "=m"(word));
-  return static_cast<uint16_t>(word & ~kFPUReservedBit);
+  return static_cast<uint16_t>(GetFPUControlWord() & ~kFPUReservedBit);
 #else
   return kPluginFPUControlWord;
 #endif

@@ -20,8 +20,8 @@
 
 namespace settingskey {
 
-constexpr const char kVendorPath[] = "SOFTWARE\\Vandrel";
-constexpr const char kKeyPath[] = "SOFTWARE\\Vandrel\\Kelvane";
+constexpr const char* kVendorPath = kSettingsVendorPath;
+constexpr const char* kKeyPath = kSettingsKeyPath;
 
 // Everyone may read the key and nobody may write it (a protected DACL with
 // one KEY_READ entry); the key is created first. False if the system

@@ -193,7 +193,7 @@ TEST(HostViewScripted, LightsAddedSelectedAndTakenMakeTheRigAndTheViewShowsTheSu
       }
     }
   }
-  RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel");
+  RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
 }
 
 TEST(HostViewScripted, StepsThatCannotBeDoneSaySoAndTheRestStillRun) {
@@ -214,7 +214,7 @@ TEST(HostViewScripted, StepsThatCannotBeDoneSaySoAndTheRestStillRun) {
                            "select: no node \"SUN\" in the scene", "unload: done"}) {
     EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
   }
-  RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Vandrel");
+  RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
 }
 
 }  // namespace
