@@ -16,11 +16,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 build=${1:-build/win32}
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset win32 -B "$build" >/dev/null
 cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}" --target Duz kelvane-host tsxapi locator_window_test
 source tools/wine-env.sh
-# A wineserver that is already running is fine.
-wine_session_start || true
+wine_session_start
 trap wine_session_stop EXIT
 
 key='HKCU\SOFTWARE\Vandrel\Kelvane'
