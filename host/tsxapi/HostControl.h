@@ -167,7 +167,9 @@ tsxSOBJ* KVHOST_CDECL kvHostFirstChild(tsxSOBJ* group);
 tsxSOBJ* KVHOST_CDECL kvHostNextNode(tsxSOBJ* node);
 
 // Reading and writing state; each returns 1 on success and 0 for a handle
-// that is not live (or not a light, for the properties).
+// that is not live (or not a light, for the properties). A deleted node is
+// still described (exists 0, deleted 1, with the result 0), and its keys
+// still read back with kvHostGetKey.
 int KVHOST_CDECL kvHostGetNodeInfo(tsxSOBJ* obj, kvNodeInfo* info);
 int KVHOST_CDECL kvHostGetLightProps(tsxSOBJ* light, kvLightProps* props);
 int KVHOST_CDECL kvHostSetLightProps(tsxSOBJ* light, const kvLightProps* props);
