@@ -3,17 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// Closes the file on every path out.
-struct FileCloser {
-  std::FILE* file;
-  ~FileCloser() {
-    if (file) std::fclose(file);
-  }
-};
-
-}  // namespace
+#include "core/FileCloser.h"
 
 void LoadTemplateFile(const std::string& path, TLightProps& ray, TLightProps& shade,
                       TLightProps& reflect) {

@@ -3,19 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/FileCloser.h"
+
 namespace locator {
 namespace {
 
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kEndOfData = '\x1A';
-
-struct FileCloser {
-  std::FILE* file;
-  ~FileCloser() {
-    if (file) std::fclose(file);
-  }
-};
 
 }  // namespace
 
