@@ -16,6 +16,7 @@
 #include "sun/SunFrames.h"
 #include "sun/SunModel.h"
 #include "tests/plugin/DuzInProcess_win.h"
+#include "tests/support/ChildProcess_win.h"
 #include "tests/support/MessageBoxes.h"
 
 namespace {
@@ -326,26 +327,16 @@ std::vector<Frame> SunPathFrames(const std::vector<std::string>& args) {
   std::string command = "\"" KELVANE_SUNPATH_PATH "\"";
   for (const std::string& a : args) command += " \"" + a + "\"";
   const char* out = "sunpath-frames.csv";
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE file = CreateFileA(out, GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = file;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION pi = {};
-  const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  HANDLE file = wintest::InheritableFile(out, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  wintest::ChildProcess sunpath;
+  const bool started = sunpath.Start(command, nullptr, file, GetStdHandle(STD_ERROR_HANDLE));
   CloseHandle(file);
   if (!started) {
     ADD_FAILURE() << "cannot run " << command;
     return {};
   }
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  EXPECT_EQ(code, 0u) << command;
+  sunpath.Wait(INFINITE);
+  EXPECT_EQ(sunpath.ExitCode(1), 0u) << command;
   std::ifstream in(out);
   std::string line;
   std::getline(in, line);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/support/ChildProcess_win.h"
 #include "tests/support/SettingsKey_win.h"
 #include "tests/support/WinTestSupport_win.h"
 
@@ -45,36 +46,19 @@ HWND WaitForWindow(DWORD process, const char* className, HWND owner) {
   return nullptr;
 }
 
-// Ends the host if the test stops early, so no process is left behind.
-struct ChildProcess {
-  PROCESS_INFORMATION pi = {};
-  ~ChildProcess() {
-    if (pi.hProcess == nullptr) return;
-    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 1);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
-};
-
 TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
   std::string command = "\"" + WindowsPath(KELVANE_HOST_PATH) + "\" --plugin \"" + WindowsPath(KELVANE_DUZ_PATH) +
                         "\" --tsxapi \"" + WindowsPath(KELVANE_TSXAPI_DIR) + "\"";
   // The host's report of its steps is not this test's output.
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = si.hStdOutput = si.hStdError = nul;
-  ChildProcess host;
-  PROCESS_INFORMATION& pi = host.pi;
-  const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  HANDLE nul = wintest::InheritableFile("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        OPEN_EXISTING);
+  wintest::ChildProcess host;
+  const bool started = host.Start(command, nul, nul, nul);
   CloseHandle(nul);
   ASSERT_TRUE(started) << GetLastError();
 
-  HWND view = WaitForWindow(pi.dwProcessId, "KelvaneHostMainView", nullptr);
+  HWND view = WaitForWindow(host.Id(), "KelvaneHostMainView", nullptr);
   ASSERT_NE(view, nullptr);
   // The view comes first, the plug-in's button once the plug-in is loaded.
   HWND button = nullptr;
@@ -86,7 +70,7 @@ TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   EXPECT_NE(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "the tool button shows bitmap 1";
 
   SendMessageA(button, BM_CLICK, 0, 0);
-  HWND main = WaitForWindow(pi.dwProcessId, "KelvaneForm", view);
+  HWND main = WaitForWindow(host.Id(), "KelvaneForm", view);
   ASSERT_NE(main, nullptr) << "a left click opens the main window over the view";
   EXPECT_EQ(TextOf(main), "Kelvane");
   // Keys typed by the user reach the window in the host's own loop, which
@@ -103,7 +87,7 @@ TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
 
   PostMessageA(button, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
   PostMessageA(button, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
-  HWND about = WaitForWindow(pi.dwProcessId, "KelvaneForm", nullptr);
+  HWND about = WaitForWindow(host.Id(), "KelvaneForm", nullptr);
   ASSERT_NE(about, nullptr) << "a right click shows the about box";
   EXPECT_EQ(TextOf(about), "About Kelvane");
   for (int i = 0; i < 500 && wintest::FocusOfThread(about) == nullptr; ++i) Sleep(10);
@@ -114,10 +98,8 @@ TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   for (int i = 0; i < 500 && IsWindow(about); ++i) Sleep(10);
 
   PostMessageA(view, WM_CLOSE, 0, 0);
-  ASSERT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
-  DWORD code = 99;
-  GetExitCodeProcess(pi.hProcess, &code);
-  EXPECT_EQ(code, 0u);
+  ASSERT_EQ(host.Wait(20000), WAIT_OBJECT_0);
+  EXPECT_EQ(host.ExitCode(99), 0u);
 
   // The plug-in was unloaded: its settings were written.
   HKEY key = nullptr;

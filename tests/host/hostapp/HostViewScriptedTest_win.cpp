@@ -15,6 +15,7 @@
 #include "host/hostapp/SkyGeometry.h"
 #include "tests/host/hostapp/HostViewFixture_win.h"
 #include "tests/host/tsxapi/MiniJson.h"
+#include "tests/support/ChildProcess_win.h"
 #include "tests/support/WinTestSupport_win.h"
 
 namespace {
@@ -30,28 +31,19 @@ struct HostRun {
 
 HostRun RunHost(const std::string& arguments, const ScratchFolder& folder) {
   const std::string outPath = folder.File("host.txt");
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                           nullptr);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = nul;
-  si.hStdOutput = si.hStdError = out;
-  PROCESS_INFORMATION pi = {};
+  HANDLE out = wintest::InheritableFile(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+  HANDLE nul = wintest::InheritableFile("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   std::string command = "\"" + wintest::WindowsPath(KELVANE_HOST_PATH) + "\" --plugin \"" +
                         wintest::WindowsPath(KELVANE_DUZ_PATH) + "\" --tsxapi \"" +
                         wintest::WindowsPath(KELVANE_TSXAPI_DIR) + "\" " + arguments;
   HostRun run;
-  const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  wintest::ChildProcess host;
+  const bool started = host.Start(command, nul, out, out);
   CloseHandle(out);
   CloseHandle(nul);
   if (!started) return run;
-  if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 98);
-  GetExitCodeProcess(pi.hProcess, &run.exitCode);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  if (host.Wait(60000) != WAIT_OBJECT_0) host.Terminate(98);
+  run.exitCode = host.ExitCode(run.exitCode);
   run.output = GetFile(outPath);
   for (size_t i; (i = run.output.find('\r')) != std::string::npos;) run.output.erase(i, 1);
   return run;
