@@ -12,11 +12,13 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string>
 #include <type_traits>
+
+#include <nlohmann/json.hpp>
 
 #include "plugin/tsxTypes.h"
 #include "tests/host/tsxapi/Golden.h"
-#include "tests/host/tsxapi/MiniJson.h"
 #include "tests/support/HostLibrary.h"
 #include "tests/support/TsxApiNames.h"
 
@@ -695,36 +697,38 @@ TEST_F(HostLib, SceneJsonHoldsTreePropertiesAndKeys) {
   const std::string text = lib.SceneJson();
   EXPECT_EQ(ReadWhole(path), text);
 
-  JsonValue scene;
-  ASSERT_NO_THROW(scene = JsonReader::Parse(text)) << text;
-  EXPECT_EQ(scene["activeTime"].number, 1.0);
-  ASSERT_EQ(scene["nodes"].items.size(), 2u);
-  const JsonValue& sun = scene["nodes"][0];
-  EXPECT_EQ(sun["name"].text, "SUN");
-  EXPECT_EQ(sun["kind"].text, "group");
-  EXPECT_EQ(sun["type"].number, 202);
-  EXPECT_TRUE(sun["script"].boolean);
-  EXPECT_FALSE(sun.Has("light"));
-  const JsonValue& key = sun["keys"][0];
-  EXPECT_EQ(key["frame"].number, 1.0);
-  EXPECT_EQ(key["code"].number, 2);
-  EXPECT_NEAR(key["direction"][0].number, -1.0, 1e-6) << "-z turned a quarter about +y";
-  EXPECT_NEAR(key["orientation"][0].number, std::cos(kPi / 4), 1e-6);
-  EXPECT_NEAR(key["orientation"][2].number, std::sin(kPi / 4), 1e-6);
-  EXPECT_FALSE(key.Has("intensity"));
+  nlohmann::json scene;
+  ASSERT_NO_THROW(scene = nlohmann::json::parse(text)) << text;
+  EXPECT_EQ(scene.at("activeTime").get<double>(), 1.0);
+  ASSERT_EQ(scene.at("nodes").size(), 2u);
+  const nlohmann::json& sun = scene.at("nodes").at(0);
+  EXPECT_EQ(sun.at("name").get<std::string>(), "SUN");
+  EXPECT_EQ(sun.at("kind").get<std::string>(), "group");
+  EXPECT_EQ(sun.at("type").get<double>(), 202);
+  EXPECT_TRUE(sun.at("script").get<bool>());
+  EXPECT_FALSE(sun.contains("light"));
+  const nlohmann::json& key = sun.at("keys").at(0);
+  EXPECT_EQ(key.at("frame").get<double>(), 1.0);
+  EXPECT_EQ(key.at("code").get<double>(), 2);
+  EXPECT_NEAR(key.at("direction").at(0).get<double>(), -1.0, 1e-6) << "-z turned a quarter about +y";
+  EXPECT_NEAR(key.at("orientation").at(0).get<double>(), std::cos(kPi / 4), 1e-6);
+  EXPECT_NEAR(key.at("orientation").at(2).get<double>(), std::sin(kPi / 4), 1e-6);
+  EXPECT_FALSE(key.contains("intensity"));
 
-  const JsonValue& ray = sun["children"][0];
-  EXPECT_EQ(ray["name"].text, "Sun\"Ray\\\x01\xe9");
-  EXPECT_EQ(ray["light"]["intensity"].number, 80.0);
-  EXPECT_EQ(ray["light"]["color"][0].number, 192);
-  EXPECT_EQ(ray["keys"][0]["intensity"].number, 80.0);
-  EXPECT_EQ(ray["keys"][0]["color"].items.size(), 4u);
-  EXPECT_NEAR(ray["keys"][0]["direction"][0].number, -1.0, 1e-6);
+  // The name's bytes outside printable ASCII are written as \u00XX, which a
+  // reader takes as the code points U+0000..U+00FF: 0xE9 comes back as U+00E9.
+  const nlohmann::json& ray = sun.at("children").at(0);
+  EXPECT_EQ(ray.at("name").get<std::string>(), "Sun\"Ray\\\x01\xc3\xa9");
+  EXPECT_EQ(ray.at("light").at("intensity").get<double>(), 80.0);
+  EXPECT_EQ(ray.at("light").at("color").at(0).get<double>(), 192);
+  EXPECT_EQ(ray.at("keys").at(0).at("intensity").get<double>(), 80.0);
+  EXPECT_EQ(ray.at("keys").at(0).at("color").size(), 4u);
+  EXPECT_NEAR(ray.at("keys").at(0).at("direction").at(0).get<double>(), -1.0, 1e-6);
 
-  const JsonValue& box = scene["nodes"][1];
-  EXPECT_EQ(box["kind"].text, "object");
-  EXPECT_FALSE(box.Has("children"));
-  EXPECT_EQ(box["keys"].items.size(), 0u);
+  const nlohmann::json& box = scene.at("nodes").at(1);
+  EXPECT_EQ(box.at("kind").get<std::string>(), "object");
+  EXPECT_FALSE(box.contains("children"));
+  EXPECT_EQ(box.at("keys").size(), 0u);
 
   EXPECT_EQ(lib.WriteSceneJson("no-such-folder/x.json"), 0);
 }
