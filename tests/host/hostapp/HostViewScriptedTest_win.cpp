@@ -11,10 +11,11 @@
 #include <regex>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "host/hostapp/HostView.h"
 #include "host/hostapp/SkyGeometry.h"
 #include "tests/host/hostapp/HostViewFixture_win.h"
-#include "tests/host/tsxapi/MiniJson.h"
 #include "tests/support/ChildProcess_win.h"
 #include "tests/support/WinTestSupport_win.h"
 
@@ -49,11 +50,11 @@ HostRun RunHost(const std::string& arguments, const ScratchFolder& folder) {
   return run;
 }
 
-const JsonValue* NodeNamed(const JsonValue& nodes, const std::string& name) {
-  for (const JsonValue& n : nodes.items) {
-    if (n["name"].text == name) return &n;
-    if (n.Has("children")) {
-      if (const JsonValue* found = NodeNamed(n["children"], name)) return found;
+const nlohmann::json* NodeNamed(const nlohmann::json& nodes, const std::string& name) {
+  for (const nlohmann::json& n : nodes) {
+    if (n.at("name").get<std::string>() == name) return &n;
+    if (n.contains("children")) {
+      if (const nlohmann::json* found = NodeNamed(n.at("children"), name)) return found;
     }
   }
   return nullptr;
@@ -82,10 +83,11 @@ std::vector<Placement> Placements(const std::string& output) {
 }
 
 // The rig's rotation key at the frame: where its light travels.
-kvhost::Vec3 KeyDirection(const JsonValue& rig, float frame) {
-  for (const JsonValue& k : rig["keys"].items) {
-    if (k["code"].number == 2 && k["frame"].number == frame) {
-      return kvhost::Vec3{k["direction"][0].number, k["direction"][1].number, k["direction"][2].number};
+kvhost::Vec3 KeyDirection(const nlohmann::json& rig, float frame) {
+  for (const nlohmann::json& k : rig.at("keys")) {
+    if (k.at("code").get<double>() == 2 && k.at("frame").get<double>() == frame) {
+      const nlohmann::json& d = k.at("direction");
+      return kvhost::Vec3{d.at(0).get<double>(), d.at(1).get<double>(), d.at(2).get<double>()};
     }
   }
   ADD_FAILURE() << "the rig has no rotation key at frame " << frame;
@@ -146,23 +148,23 @@ TEST(HostViewScripted, LightsAddedSelectedAndTakenMakeTheRigAndTheViewShowsTheSu
   }
 
   // The next Go's lights have those properties.
-  const JsonValue json = JsonReader::Parse(GetFile(scene));
+  const nlohmann::json json = nlohmann::json::parse(GetFile(scene));
   const char* const lights[] = {"SunRay", "SunShade", "SunReflect"};
   for (int i = 0; i < 3; ++i) {
-    const JsonValue* light = NodeNamed(json["nodes"], lights[i]);
+    const nlohmann::json* light = NodeNamed(json.at("nodes"), lights[i]);
     ASSERT_NE(light, nullptr) << lights[i];
-    const JsonValue& p = (*light)["light"];
-    EXPECT_EQ(p["color"][0].number, expected[i].r) << lights[i];
-    EXPECT_EQ(p["color"][1].number, expected[i].g) << lights[i];
-    EXPECT_EQ(p["color"][2].number, expected[i].b) << lights[i];
-    EXPECT_EQ(p["intensity"].number, expected[i].intensity) << lights[i];
-    EXPECT_EQ(p["shadowType"].number, expected[i].shadowType) << lights[i];
+    const nlohmann::json& p = light->at("light");
+    EXPECT_EQ(p.at("color").at(0).get<double>(), expected[i].r) << lights[i];
+    EXPECT_EQ(p.at("color").at(1).get<double>(), expected[i].g) << lights[i];
+    EXPECT_EQ(p.at("color").at(2).get<double>(), expected[i].b) << lights[i];
+    EXPECT_EQ(p.at("intensity").get<double>(), expected[i].intensity) << lights[i];
+    EXPECT_EQ(p.at("shadowType").get<double>(), expected[i].shadowType) << lights[i];
   }
-  EXPECT_EQ(NodeNamed(json["nodes"], "Light1"), nullptr) << "Go cleared the lights added";
+  EXPECT_EQ(NodeNamed(json.at("nodes"), "Light1"), nullptr) << "Go cleared the lights added";
 
   // The sun's marker in each picture where the key of its frame puts it,
   // and not where the other picture's is.
-  const JsonValue* rig = NodeNamed(json["nodes"], "SUN");
+  const nlohmann::json* rig = NodeNamed(json.at("nodes"), "SUN");
   ASSERT_NE(rig, nullptr);
   const std::vector<Placement> placements = Placements(out);
   ASSERT_EQ(placements.size(), 2u) << out;
