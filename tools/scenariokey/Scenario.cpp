@@ -81,10 +81,22 @@ constexpr TSetting Ending(TEnd end, TSetting s) {
   s.end = end;
   return s;
 }
+// A setting of the main window alone, which the sun-path command has no
+// option for.
+constexpr TSetting WindowOnly(TSetting s) {
+  s.sunPath = TSunPath::None;
+  return s;
+}
 
 constexpr const char* kYesNo[2] = {"yes", "no"};
 constexpr const char* kNorthSouth[2] = {"N", "S"};
 constexpr const char* kEastWest[2] = {"E", "W"};
+constexpr const char* kOpenFolded[2] = {"open", "folded"};
+
+// A window's left or top in screen pixels: negative where it stands left of
+// or above the primary screen, as on a second screen there.
+constexpr int kLowestPixel = -32768;
+constexpr int kHighestPixel = 32767;
 
 // Every setting a scenario may give, in the order a scenario lists them.
 constexpr TSetting kSettings[] = {
@@ -113,6 +125,16 @@ constexpr TSetting kSettings[] = {
     Flag("light2", &TIniValues::MiscB, kYesNo, TSunPath::None),
     Flag("reflection", &TIniValues::MiscC, kYesNo, TSunPath::None),
     Flag("clear-lights", &TIniValues::MiscA, kYesNo, TSunPath::None),
+    // Where the main window and the location window open, and which of the
+    // main window's sections are open.
+    WindowOnly(Whole("main-window-left", &TIniValues::WinPosAA, kLowestPixel, kHighestPixel, 0)),
+    WindowOnly(Whole("main-window-top", &TIniValues::WinPosAB, kLowestPixel, kHighestPixel, 0)),
+    WindowOnly(Whole("location-window-left", &TIniValues::WinPosBA, kLowestPixel, kHighestPixel, 0)),
+    WindowOnly(Whole("location-window-top", &TIniValues::WinPosBB, kLowestPixel, kHighestPixel, 0)),
+    Flag("location-section", &TIniValues::SetOpnB, kOpenFolded, TSunPath::None),
+    Flag("time-section", &TIniValues::SetOpnC, kOpenFolded, TSunPath::None),
+    Flag("animation-section", &TIniValues::SetOpnD, kOpenFolded, TSunPath::None),
+    Flag("options-section", &TIniValues::SetOpnE, kOpenFolded, TSunPath::None),
 };
 constexpr int kSettingCount = static_cast<int>(sizeof kSettings / sizeof kSettings[0]);
 
@@ -133,10 +155,18 @@ const THostSetting* FindHost(const std::string& name) {
   return nullptr;
 }
 
-// Where a run opens the main window; the location window opens where a new
-// store puts it.
-constexpr int kRunWindowLeft = 520;
-constexpr int kRunWindowTop = 110;
+// What a scenario leaves out: a new store's settings, but for the main
+// window's place, where runs have always opened it (a new store's is the
+// screen's corner).
+const TIniValues& RunDefaults() {
+  static const TIniValues defaults = [] {
+    TIniValues d = IniDefaults();
+    d.WinPosAA = 520;
+    d.WinPosAB = 110;
+    return d;
+  }();
+  return defaults;
+}
 
 const TSetting* Find(const std::string& name) {
   for (const TSetting& s : kSettings)
@@ -253,9 +283,7 @@ TScenario Refused(std::string error) {
 }  // namespace
 
 TScenario ReadScenario(const std::string& text, char decimalSeparator) {
-  TIniValues settings = IniDefaults();
-  settings.WinPosAA = kRunWindowLeft;
-  settings.WinPosAB = kRunWindowTop;
+  TIniValues settings = RunDefaults();
   bool given[kSettingCount] = {};
   bool hostGiven[kHostSettingCount] = {};
   THostSettings host;
@@ -337,5 +365,5 @@ std::vector<std::string> SunPathArguments(const TIniValues& settings, char decim
 
 std::string ScenarioDefault(const std::string& name) {
   const TSetting* s = Find(name);
-  return s ? ScenarioText(*s, IniDefaults(), '.') : std::string();
+  return s ? ScenarioText(*s, RunDefaults(), '.') : std::string();
 }

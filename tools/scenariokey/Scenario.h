@@ -1,11 +1,13 @@
 // The main job's scenarios: the settings a user would have left in the main
 // window before a Go run, as a text file. One setting a line, a name and one
 // value; '#' starts a comment. The names are the sun-path command's options
-// without their dashes, then the main window's own options; a setting left
-// out keeps the store's default (tools/scenarios/default.scenario names them
-// all). Portable: the reading is a pure function, so that it can be tested
-// and fuzzed alone; scenariokey (main_win.cpp) puts its result into the
-// registry through the store (ScenarioKey.h).
+// without their dashes, then the main window's own options, the windows'
+// places and the main window's sections; a setting left out keeps the
+// store's default, but for the main window's place (520, 110)
+// (tools/scenarios/default.scenario names them all). Portable: the reading
+// is a pure function, so that it can be tested and fuzzed alone;
+// scenariokey (main_win.cpp) puts its result into the registry through the
+// store (ScenarioKey.h).
 #ifndef KELVANE_TOOLS_SCENARIOKEY_SCENARIO_H
 #define KELVANE_TOOLS_SCENARIOKEY_SCENARIO_H
 
@@ -53,8 +55,8 @@ std::vector<std::pair<std::string, std::string>> ScenarioSettings(const TIniValu
 // holds it.
 std::vector<std::string> SunPathArguments(const TIniValues& settings, char decimalSeparator);
 
-// A setting's default as a scenario writes it ("12:00" for start-hour);
-// empty for a name that is no setting.
+// A setting's default as a scenario writes it ("12:00" for start-hour, "520"
+// for main-window-left); empty for a name that is no setting.
 std::string ScenarioDefault(const std::string& name);
 
 #endif

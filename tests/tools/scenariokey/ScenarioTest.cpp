@@ -44,6 +44,11 @@ TEST(ScenarioRead, RefusesWithOneLineNamingTheLine) {
       {"frames 3\nlat-hemi n", "line 2: 'lat-hemi' wants N or S, not 'n'"},
       {"frames 3\nlong-hemi West", "line 2: 'long-hemi' wants E or W, not 'West'"},
       {"frames 3\nunit Minute", "line 2: 'unit' wants Minut, Hour, Day, Week or Month, not 'Minute'"},
+      {"frames 3\nmain-window-left 32768",
+       "line 2: 'main-window-left' wants a whole number from -32768 to 32767, not '32768'"},
+      {"location-window-top -32769\nframes 3",
+       "line 1: 'location-window-top' wants a whole number from -32768 to 32767, not '-32769'"},
+      {"frames 3\noptions-section closed", "line 2: 'options-section' wants open or folded, not 'closed'"},
       {"frames 3\nend-hour 13:00\n", "give the end as a date or as frames, not both"},
       {"", "give the end: end-month/end-day/end-hour or frames"},
       {"# nothing but a comment\n\n   \n", "give the end: end-month/end-day/end-hour or frames"},
@@ -63,14 +68,14 @@ TEST(ScenarioRead, EverySettingLandsInItsField) {
   const TScenario s = ReadScenario(
       "lat 33.52\nlat-hemi S\nlong 151.13\nlong-hemi W\nzone -10\nnorth 30.5\nsolar yes\n"
       "start-month 12\nstart-day 31\nstart-hour 04:30\nframes 5\nstep 2.5\nunit Week\n"
-      "intensity yes\nlight2 no\nreflection yes\nclear-lights no\n",
+      "intensity yes\nlight2 no\nreflection yes\nclear-lights no\n"
+      "main-window-left -1280\nmain-window-top 40\nlocation-window-left 1930\nlocation-window-top -16\n"
+      "location-section folded\ntime-section folded\nanimation-section folded\noptions-section folded\n",
       ',');
   ASSERT_TRUE(s.ok) << s.error;
   EXPECT_EQ(Differences(Fields(s.settings), FieldTexts{
-      // Where a run opens the main window; the location window's and the
-      // sections' are a new store's.
-      {"WinPosAA", "520"}, {"WinPosAB", "110"}, {"WinPosBA", "210"}, {"WinPosBB", "0"},
-      {"SetOpnB", "true"}, {"SetOpnC", "true"}, {"SetOpnD", "true"}, {"SetOpnE", "true"},
+      {"WinPosAA", "-1280"}, {"WinPosAB", "40"}, {"WinPosBA", "1930"}, {"WinPosBB", "-16"},
+      {"SetOpnB", "false"}, {"SetOpnC", "false"}, {"SetOpnD", "false"}, {"SetOpnE", "false"},
       {"Longitude", "\"33,52\""}, {"Latitude", "\"151,13\""}, {"NorthInScene", "\"30,5\""},
       {"NnS", "false"}, {"EnW", "false"}, {"TimeZone", "-10"}, {"LocalSolarTime", "true"},
       {"StartMonthIdx", "11"}, {"StartDayIdx", "30"}, {"StartHour", "\"04:30\""},
@@ -81,6 +86,40 @@ TEST(ScenarioRead, EverySettingLandsInItsField) {
       // The run's folder is the caller's.
       {"Path", "\"\""}, {"PathLoc", "\"\""},
       {"MiscA", "false"}, {"MiscB", "false"}, {"MiscC", "true"}, {"MiscD", "true"}}), "");
+}
+
+// The windows' places and the sections, one at a time: each lands in its own
+// field and moves nothing else. Left out, the main window opens where runs
+// open it, the location window and the sections as a new store has them.
+TEST(ScenarioRead, WindowPlacesAndSectionsEachInTheirField) {
+  const TScenario plain = ReadScenario("frames 3\n", '.');
+  ASSERT_TRUE(plain.ok) << plain.error;
+  FieldTexts expected = Fields(IniDefaults());
+  expected["WinPosAA"] = "520";
+  expected["WinPosAB"] = "110";
+  expected["UseStopDate"] = "false";
+  expected["FrameCount"] = "3";
+  EXPECT_EQ(Differences(Fields(plain.settings), expected), "");
+
+  struct Row {
+    const char* line;
+    const char* field;
+    const char* value;
+  } rows[] = {
+      {"main-window-left -32768", "WinPosAA", "-32768"}, {"main-window-top 32767", "WinPosAB", "32767"},
+      {"location-window-left 0", "WinPosBA", "0"},       {"location-window-top -1", "WinPosBB", "-1"},
+      {"location-section folded", "SetOpnB", "false"},   {"time-section folded", "SetOpnC", "false"},
+      {"animation-section folded", "SetOpnD", "false"},  {"options-section folded", "SetOpnE", "false"},
+      {"options-section open", "SetOpnE", "true"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    const TScenario s = ReadScenario(std::string("frames 3\n") + r.line + "\n", '.');
+    ASSERT_TRUE(s.ok) << s.error;
+    FieldTexts changed = expected;
+    changed[r.field] = r.value;
+    EXPECT_EQ(Differences(Fields(s.settings), changed), "");
+  }
 }
 
 TEST(ScenarioRead, TheEndAsADateTakesTheStartsForWhatItLeavesOut) {
@@ -134,6 +173,9 @@ TEST(ScenarioDefaults, AreANewStoresAsAScenarioWritesThem) {
   EXPECT_EQ(ScenarioDefault("unit"), "Hour");
   EXPECT_EQ(ScenarioDefault("clear-lights"), "yes");
   EXPECT_EQ(ScenarioDefault("reflection"), "no");
+  EXPECT_EQ(ScenarioDefault("main-window-left"), "520");
+  EXPECT_EQ(ScenarioDefault("location-window-left"), "210");
+  EXPECT_EQ(ScenarioDefault("time-section"), "open");
   EXPECT_EQ(ScenarioDefault("no-such-setting"), "");
 }
 
@@ -153,6 +195,9 @@ TEST(ScenarioSunPath, ArgumentsDescribeTheSameRun) {
     std::vector<std::string> sunPath;
   } rows[] = {
       {"frames 4\n", {"--frames", "4", "--sep", ","}},
+      // The main window's own settings are no options of the command.
+      {"frames 4\nlight2 no\nmain-window-left -40\nlocation-window-top 7\nanimation-section folded\n",
+       {"--frames", "4", "--sep", ","}},
       {"end-hour 18:00\nstep 30\nunit Minut\n",
        {"--end-hour", "18:00", "--step", "30", "--unit", "Minut", "--sep", ","}},
       {"lat 33.52\nlat-hemi S\nlong 151.13\nlong-hemi W\nzone -10\nnorth 30.5\nsolar yes\n"
