@@ -11,62 +11,47 @@
 # docs/locator-list.png (the list dropped down), docs/locator-zoomed.png.
 #   bash host/hostapp/make-screenshots.sh [build folder]
 # KELVANE_WINEPREFIX chooses the Wine prefix (default build/wineprefix); the
-# settings key of that prefix is set to the values shown.
+# settings key of that prefix is replaced with the values shown, through the
+# main job's scenario writer (tools/scenariokey), one scenario a run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 build=${1:-build/win32}
 cmake --preset win32 -B "$build" >/dev/null
-cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}" --target Duz kelvane-host tsxapi locator_window_test
+cmake --build "$build" -j "${KELVANE_JOBS:-$(nproc)}" --target Duz kelvane-host tsxapi scenariokey \
+  locator_window_test
 source tools/wine-env.sh
 wine_session_start
 trap wine_session_stop EXIT
 
-key='HKCU\SOFTWARE\Vandrel\Kelvane'
-wine reg delete "$key" /f >/dev/null 2>&1 || true
-setting() { wine reg add "$key" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1; }
-# In the store's load order: a value missing on the way ends the load.
-setting WinPosAA REG_DWORD 520
-setting WinPosAB REG_DWORD 110
-setting WinPosBA REG_DWORD 210
-setting WinPosBB REG_DWORD 0
-setting SetOpnB REG_DWORD 1
-setting SetOpnC REG_DWORD 1
-setting SetOpnD REG_DWORD 1
-setting SetOpnE REG_DWORD 1
-setting Longitude REG_SZ "46.03"
-setting Latitude REG_SZ "14.30"
-setting NorthInScene REG_SZ "90"
-setting NnS REG_DWORD 1
-setting EnW REG_DWORD 1
-setting TimeZone REG_DWORD 1
-setting LocalSolarTime REG_DWORD 0
-setting StartMonthIdx REG_DWORD 5
-setting StartDayIdx REG_DWORD 20
-setting StartHour REG_SZ "05:00"
-setting EndMonthIdx REG_DWORD 5
-setting EndDayIdx REG_DWORD 20
-setting EndHour REG_SZ "21:30"
-setting UseStopDate REG_DWORD 1
-setting FrameCount REG_DWORD 1
-setting FrameStep REG_SZ "15"
-setting FrameStepUnit REG_DWORD 0
-
 shots=$(mktemp -d "$root/build/screenshots.XXXXXX")
+winShots="Z:${shots//\//\\}\\"
+# The settings key of the prefix gets the scenario in full, written by the
+# store's own save (scenariokey replaces the key), Path being the scratch
+# folder: it holds no Lights.dat, so the rig gets the default templates.
+scenario() {  # name, then the scenario's lines
+  local file="$shots/$1.scenario"
+  shift
+  printf '%s\n' "$@" >"$file"
+  tools/wine-run "$build/tools/scenariokey/scenariokey.exe" "Z:$file" "$winShots" </dev/null >/dev/null
+}
+# The place and day every picture shows: 46.03 N 14.30 E in zone 1, north
+# in the scene 90 degrees, 21 June from 05:00 to 21:30 every 15 minutes.
+day=("lat 46.03" "lat-hemi N" "long 14.30" "long-hemi E" "zone 1" "north 90" "solar no"
+  "start-month 6" "start-day 21" "start-hour 05:00" "end-month 6" "end-day 21" "end-hour 21:30"
+  "step 15" "unit Minut" "location-window-left 210" "location-window-top 0"
+  "location-section open" "time-section open" "animation-section open" "options-section open")
+
+# The main window with the day entered, then its about box.
+scenario main "${day[@]}" "main-window-left 520" "main-window-top 110" \
+  "intensity no" "light2 yes" "reflection no" "clear-lights yes"
 tools/wine-run "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
   --tsxapi "$build/host/tsxapi" --auto-ok --query --screenshots "Z:$shots" --unload </dev/null | tr -d '\r'
 
-# The run: the settings the first run saved at unload, with the reflection
-# light and the intensities keyed, Lights.dat's folder a scratch one (no
-# templates: the defaults), and the main window moved over the view's
-# charts so that the sky stays in sight.
-setting WinPosAA REG_DWORD 636
-setting WinPosAB REG_DWORD 118
-setting Path REG_SZ "Z:${shots//\//\\}\\"
-setting MiscA REG_DWORD 1
-setting MiscB REG_DWORD 1
-setting MiscC REG_DWORD 1
-setting MiscD REG_DWORD 1
+# The run: all three lights with their intensities keyed, and the main
+# window moved over the view's charts so that the sky stays in sight.
+scenario run "${day[@]}" "main-window-left 636" "main-window-top 118" \
+  "intensity yes" "light2 yes" "reflection yes" "clear-lights yes"
 tools/wine-run "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
   --tsxapi "$build/host/tsxapi" --auto-ok --query --north 90 --tool-click --go --picture "Z:$shots/run.bmp" \
   --close-main-window --frame 33 --picture "Z:$shots/scrub.bmp" --unload </dev/null | tr -d '\r'
