@@ -72,8 +72,9 @@ TEST_F(SunModel, EquatorAtSolarNoonOfDayZero) {
 }
 
 // Independent values from make_reference.py; the Windows build computes them
-// through the x87 unit at the plug-in's control word and must agree to 1e-9
-// rad (extended intermediates move only the last bits).
+// under Wine and must agree to 1e-9 rad as well. Its doubles are SSE2's, as
+// natively; on the x87 at the plug-in's control word, as it once computed
+// them, extended intermediates moved only the last bits.
 TEST_F(SunModel, AgreesWithTheReferenceToOneNanoradian) {
   for (const ModelReference& r : kModelReference) {
     SCOPED_TRACE(r.comment);
