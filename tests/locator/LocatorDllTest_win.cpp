@@ -24,7 +24,6 @@ using wintest::RectInParent;
 using wintest::TextOf;
 using wintest::WindowsPath;
 
-using settingskey::kVendorPath;
 
 // A visible form of this thread whose caption starts with `caption`.
 HWND FindTopLevel(const char* caption) {
@@ -58,7 +57,7 @@ void CALLBACK RunSteps(HWND, UINT, UINT_PTR timer, DWORD) {
 class LocatorInThePlugin : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    settingskey::Delete();
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     // The store's default paths are the current folder at load.
     GetCurrentDirectoryA(sizeof previous, previous);
@@ -72,7 +71,7 @@ class LocatorInThePlugin : public ::testing::Test {
     if (plugin != nullptr) FreeLibrary(plugin);
     FreeLibrary(host.module);
     SetCurrentDirectoryA(previous);
-    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    settingskey::Delete();
   }
 
   // The host loads the plug-in, asks for its data and clicks its button:

@@ -24,7 +24,7 @@
 class DuzInProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
+    settingskey::Delete();
     DeleteFileA("Lights.dat");
     Reports().clear();
     savedReport_ = ShowFailureReport;
@@ -36,7 +36,7 @@ class DuzInProcess : public ::testing::Test {
     if (PluginHost != nullptr) Unload();
     ShowFailureReport = savedReport_;
     EXPECT_EQ(Reports(), std::vector<std::string>{}) << "no failure report";
-    RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
+    settingskey::Delete();
     DeleteFileA("Lights.dat");
   }
 

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -327,7 +326,7 @@ std::vector<Frame> SunPathFrames(const std::vector<std::string>& args) {
   std::string command = "\"" KELVANE_SUNPATH_PATH "\"";
   for (const std::string& a : args) command += " \"" + a + "\"";
   const char* out = "sunpath-frames.csv";
-  HANDLE file = wintest::InheritableFile(out, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  HANDLE file = wintest::InheritableFile(out, GENERIC_WRITE, 0, CREATE_ALWAYS);
   wintest::ChildProcess sunpath;
   const bool started = sunpath.Start(command, nullptr, file, GetStdHandle(STD_ERROR_HANDLE));
   CloseHandle(file);

@@ -47,7 +47,7 @@ HWND WaitForWindow(DWORD process, const char* className, HWND owner) {
 }
 
 TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
-  RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
+  settingskey::Delete();
   std::string command = "\"" + WindowsPath(KELVANE_HOST_PATH) + "\" --plugin \"" + WindowsPath(KELVANE_DUZ_PATH) +
                         "\" --tsxapi \"" + WindowsPath(KELVANE_TSXAPI_DIR) + "\"";
   // The host's report of its steps is not this test's output.
@@ -109,7 +109,7 @@ TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
             ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_EQ(value, 210u);
-  RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
+  settingskey::Delete();
 }
 
 }  // namespace

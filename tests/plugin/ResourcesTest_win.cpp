@@ -20,12 +20,11 @@ namespace {
 
 using wintest::WindowsPath;
 
-using settingskey::kVendorPath;
 
 class DuzResources : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    settingskey::Delete();
     SetDllDirectoryA(WindowsPath(KELVANE_TSXAPI_DIR).c_str());
     plugin = LoadLibraryA(WindowsPath(KELVANE_DUZ_PATH).c_str());
     ASSERT_NE(plugin, nullptr) << "error " << GetLastError();
@@ -33,7 +32,7 @@ class DuzResources : public ::testing::Test {
   }
   void TearDown() override {
     if (plugin != nullptr) FreeLibrary(plugin);
-    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    settingskey::Delete();
   }
   // The host's data query, then a left click on the tool button, which opens
   // the main window.

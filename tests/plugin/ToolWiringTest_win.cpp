@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,18 +18,17 @@
 #include "settings/IniFile.h"
 #include "settings/MemoryRegistry.h"
 #include "sun/frmMain.h"
+#include "tests/plugin/DuzInProcess_win.h"
+#include "tests/support/FormTestSupport_win.h"
 #include "tests/support/HostLibrary.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/SettingsKey_win.h"
-#include "tests/plugin/DuzInProcess_win.h"
-#include "tests/support/FormTestSupport_win.h"
 
 namespace {
 
 using namespace formtest;
 
 using settingskey::kKeyPath;
-using settingskey::kVendorPath;
 
 using settingskey::SetDword;
 // The value as a signed number, or a text saying why there is none.
@@ -331,7 +329,7 @@ TEST_F(ToolWiring, EntriesOfAWindowStillOpenAtUnloadAreStored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RegDeleteTreeA(HKEY_CURRENT_USER, kVendorPath);
+    settingskey::Delete();
     wintest::MainView caseView;
     Host().SetMainViewHwnd(caseView.Handle());
     Load();

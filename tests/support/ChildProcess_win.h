@@ -12,10 +12,9 @@ namespace wintest {
 
 // A file (or "NUL") opened so that a child process inherits it; close it
 // once the child has started.
-inline HANDLE InheritableFile(const char* path, DWORD access, DWORD share, DWORD disposition,
-                              DWORD attributes = 0) {
+inline HANDLE InheritableFile(const char* path, DWORD access, DWORD share, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  return CreateFileA(path, access, share, &inherit, disposition, attributes, nullptr);
+  return CreateFileA(path, access, share, &inherit, disposition, 0, nullptr);
 }
 
 class ChildProcess {

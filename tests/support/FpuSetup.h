@@ -1,7 +1,8 @@
 // The plug-in's floating-point set-up for tests that check numbers on the
-// Windows build: every export loads control word 0x133F (all exceptions
-// masked, 64-bit extended precision), so doubles pass through the x87 unit
-// with extended intermediates there. Native builds use SSE and skip it.
+// Windows build: every export loads x87 control word 0x133F (all exceptions
+// masked, 64-bit extended precision), under which the x87 code the plug-in
+// meets runs (the C runtime's, the host's). The doubles of our own code are
+// SSE2's there, as natively; native builds have no x87 set-up and skip it.
 #ifndef KELVANE_TESTS_SUPPORT_FPUSETUP_H
 #define KELVANE_TESTS_SUPPORT_FPUSETUP_H
 

@@ -23,7 +23,7 @@ constexpr int kFrames = 67;  // 05:00 to 21:30 in quarters of an hour
 
 // `folder` (a Windows path ending in a backslash) holds Lights.dat.
 inline void PutSummerDay(const std::string& folder) {
-  RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kKeyPath);
+  settingskey::Delete();
   TIni ini;
   ini.Longitude = "46.03";  // the latitude's text, as the store has always kept it
   ini.Latitude = "14.30";

@@ -85,7 +85,7 @@ class ScenePanel : public ::testing::Test {
   void TearDown() override {
     if (duz != nullptr) FreeLibrary(duz);
     view.reset();
-    RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
+    settingskey::Delete();
   }
 
   // Presses "Add light...", and while its dialog is up, `fill` does what the

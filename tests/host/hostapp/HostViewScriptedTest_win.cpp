@@ -187,7 +187,7 @@ TEST(HostViewScripted, LightsAddedSelectedAndTakenMakeTheRigAndTheViewShowsTheSu
       }
     }
   }
-  RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
+  settingskey::Delete();
 }
 
 TEST(HostViewScripted, StepsThatCannotBeDoneSaySoAndTheRestStillRun) {
@@ -208,7 +208,7 @@ TEST(HostViewScripted, StepsThatCannotBeDoneSaySoAndTheRestStillRun) {
                            "select: no node \"SUN\" in the scene", "unload: done"}) {
     EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
   }
-  RegDeleteTreeA(HKEY_CURRENT_USER, settingskey::kVendorPath);
+  settingskey::Delete();
 }
 
 }  // namespace

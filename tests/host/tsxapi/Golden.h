@@ -5,24 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
-inline std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+#include "tests/support/ScratchFolder.h"
 
 // Compares with the golden file `name`; on a difference the text got is left
 // in the working folder as <name>.actual, for a diff.
 inline void ExpectGolden(const std::string& got, const std::string& name) {
-  const std::string golden = ReadWhole(std::string(KELVANE_HOSTLIB_DATA) + "/" + name);
+  const std::string golden = GetFile(std::string(KELVANE_HOSTLIB_DATA) + "/" + name);
   if (got == golden) return;
-  std::ofstream(name + ".actual", std::ios::binary) << got;
+  PutFile(name + ".actual", got);
   ADD_FAILURE() << name << (golden.empty() ? " has no golden file" : " differs from its golden file")
                 << "; the text got is in " << name << ".actual";
 }

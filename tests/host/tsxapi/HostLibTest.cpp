@@ -695,7 +695,7 @@ TEST_F(HostLib, SceneJsonHoldsTreePropertiesAndKeys) {
   const std::string path = "scene-export.json";
   ASSERT_EQ(lib.WriteSceneJson(path.c_str()), 1);
   const std::string text = lib.SceneJson();
-  EXPECT_EQ(ReadWhole(path), text);
+  EXPECT_EQ(GetFile(path), text);
 
   nlohmann::json scene;
   ASSERT_NO_THROW(scene = nlohmann::json::parse(text)) << text;
