@@ -20,24 +20,22 @@ shift || true
 [ $# -gt 0 ] || set -- bash .ci/run
 [ "$(id -u)" -eq 0 ] || { echo "fresh-machine: needs root" >&2; exit 2; }
 
-command -v debootstrap >/dev/null || apt-get install -y -q debootstrap >/dev/null
+command -v debootstrap >/dev/null || { apt-get update -q >/dev/null && apt-get install -y -q debootstrap >/dev/null; }
 # Made anew each run. Only a folder this script made is removed.
 if [ -e "$dir" ]; then
   [ -f "$dir/.kelvane-fresh-machine" ] || { echo "fresh-machine: $dir is not one of mine" >&2; exit 2; }
   rm -rf --one-file-system "$dir"
 fi
-{
-  mkdir -p "$dir" && touch "$dir/.kelvane-fresh-machine"
-  debootstrap --variant=minbase --include=ca-certificates bookworm "$dir" http://deb.debian.org/debian >/dev/null
-  cp /etc/apt/sources.list.d/*.sources "$dir/etc/apt/sources.list.d/" 2>/dev/null || true
-  cp /usr/local/share/ca-certificates/*.crt "$dir/usr/local/share/ca-certificates/" 2>/dev/null || true
-  cp /etc/resolv.conf "$dir/etc/resolv.conf"
-  chroot "$dir" update-ca-certificates >/dev/null
-  chroot "$dir" bash -c 'apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends g++ cmake googletest git >/dev/null'
-}
+mkdir -p "$dir" && touch "$dir/.kelvane-fresh-machine"
+# debootstrap's own default mirror.
+debootstrap --variant=minbase --include=ca-certificates bookworm "$dir" >/dev/null
+cp /etc/apt/sources.list.d/*.sources "$dir/etc/apt/sources.list.d/" 2>/dev/null || true
+cp /usr/local/share/ca-certificates/*.crt "$dir/usr/local/share/ca-certificates/" 2>/dev/null || true
+cp /etc/resolv.conf "$dir/etc/resolv.conf"
+chroot "$dir" update-ca-certificates >/dev/null
+chroot "$dir" bash -c 'apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends g++ cmake googletest git >/dev/null'
 
-rm -rf "$dir/root/kelvane"
 git clone -q "$root" "$dir/root/kelvane"
 pass=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
 for v in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY KELVANE_JOBS; do

@@ -12,6 +12,10 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # mono/gecko installers on prefix creation.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winedbg.exe=d;mscoree=d;mshtml=d}
 
+# Runs one Windows program of ours with no input, its output's CR LF made LF
+# (the caller's pipefail keeps the program's exit code).
+winrun() { "$KELVANE_ROOT/tools/wine-run" "$@" </dev/null | tr -d '\r'; }
+
 _kelvane_xvfb_pid=""
 # Whether wine_session_start started the wineserver (and so stops it).
 _kelvane_own_server=0

@@ -88,6 +88,7 @@
 #include "host/hostapp/Screenshot.h"
 #include "host/hostapp/ToolButton.h"
 #include "host/tsxapi/HostControl.h"
+#include "host/tsxapi/KeyedScene.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ bool PressGo() {
   const PROCESS_MEMORY_COUNTERS after = Memory();
   if (PrintOutcome("go (Go button of \"Kelvane\")", ok, failure)) std::printf("  done in %.3f s\n", seconds);
   kvNodeInfo rig = {};
-  if (api.FindNode != nullptr && api.GetNodeInfo != nullptr && api.GetNodeInfo(api.FindNode("SUN"), &rig) != 0) {
+  if (api.FindNode != nullptr && api.GetNodeInfo != nullptr && api.GetNodeInfo(api.FindNode(kvhost::kRigName), &rig) != 0) {
     std::printf("  rig SUN: %d keys\n", rig.keyCount);
   } else {
     std::printf("  rig SUN: not in the scene\n");

@@ -349,8 +349,9 @@ void SkyView::DrawFrame(HDC dc) const {
     if (!joined) labels.emplace_back(at, light.name);
   }
   // The way the rig's light travels at the frame, when it is keyed.
-  const Vec3 sunTravel = scene_->HasPath() ? RigDirectionAt(*scene_, frame_) : Vec3{};
-  if (scene_->HasPath()) {
+  const bool hasPath = scene_->HasPath();
+  const Vec3 sunTravel = hasPath ? RigDirectionAt(*scene_, frame_) : Vec3{};
+  if (hasPath) {
     const PointF sun = ProjectSource(disc_, sunTravel);
     Selected pen(dc, CreatePen(PS_SOLID, 2, kSunEdge));
     Selected brush(dc, CreateSolidBrush(kSunFill));
@@ -360,7 +361,7 @@ void SkyView::DrawFrame(HDC dc) const {
 
   // What the frame is, in words.
   std::string info;
-  if (!scene_->HasPath()) {
+  if (!hasPath) {
     info = scene_->rig != nullptr ? "The rig \"SUN\" has no rotation keys yet: press Go in Kelvane."
                                   : "No rig \"SUN\" in the scene: open Kelvane with the tool button and press Go.";
   } else {

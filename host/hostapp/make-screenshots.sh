@@ -33,7 +33,7 @@ scenario() {  # name, then the scenario's lines
   local file="$shots/$1.scenario"
   shift
   printf '%s\n' "$@" >"$file"
-  tools/wine-run "$build/tools/scenariokey/scenariokey.exe" "Z:$file" "$winShots" </dev/null >/dev/null
+  winrun "$build/tools/scenariokey/scenariokey.exe" "Z:$file" "$winShots" >/dev/null
 }
 # The place and day every picture shows: 46.03 N 14.30 E in zone 1, north
 # in the scene 90 degrees, 21 June from 05:00 to 21:30 every 15 minutes.
@@ -45,23 +45,23 @@ day=("lat 46.03" "lat-hemi N" "long 14.30" "long-hemi E" "zone 1" "north 90" "so
 # The main window with the day entered, then its about box.
 scenario main "${day[@]}" "main-window-left 520" "main-window-top 110" \
   "intensity no" "light2 yes" "reflection no" "clear-lights yes"
-tools/wine-run "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
-  --tsxapi "$build/host/tsxapi" --auto-ok --query --screenshots "Z:$shots" --unload </dev/null | tr -d '\r'
+winrun "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
+  --tsxapi "$build/host/tsxapi" --auto-ok --query --screenshots "Z:$shots" --unload
 
 # The run: all three lights with their intensities keyed, and the main
 # window moved over the view's charts so that the sky stays in sight.
 scenario run "${day[@]}" "main-window-left 636" "main-window-top 118" \
   "intensity yes" "light2 yes" "reflection yes" "clear-lights yes"
-tools/wine-run "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
+winrun "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
   --tsxapi "$build/host/tsxapi" --auto-ok --query --north 90 --tool-click --go --picture "Z:$shots/run.bmp" \
-  --close-main-window --frame 33 --picture "Z:$shots/scrub.bmp" --unload </dev/null | tr -d '\r'
+  --close-main-window --frame 33 --picture "Z:$shots/scrub.bmp" --unload
 mkdir -p docs
 convert "$shots/main.bmp" docs/main-window.png
 convert "$shots/about.bmp" docs/about-box.png
 convert "$shots/run.bmp" docs/host.png
 convert "$shots/scrub.bmp" docs/host-scrub.png
-KELVANE_SCREENSHOTS="Z:$shots" tools/wine-run "$build/tests/locator/locator_window_test.exe" --gtest_brief=1 \
-  --gtest_also_run_disabled_tests --gtest_filter=LocatorScreenshots.* </dev/null | tr -d '\r'
+KELVANE_SCREENSHOTS="Z:$shots" winrun "$build/tests/locator/locator_window_test.exe" --gtest_brief=1 \
+  --gtest_also_run_disabled_tests --gtest_filter=LocatorScreenshots.*
 for picture in locator locator-list locator-zoomed; do convert "$shots/$picture.bmp" "docs/$picture.png"; done
 rm -rf "$shots"
 echo "screenshots: docs/main-window.png docs/about-box.png docs/host.png docs/host-scrub.png docs/locator.png docs/locator-list.png docs/locator-zoomed.png"

@@ -122,8 +122,7 @@ class Host {
     Node* node;
     switch (scene.Resolve(h, &node)) {
       case HandleState::Null:
-        Flag(kFlagNull);
-        log.Null();
+        Present(h);
         return nullptr;
       case HandleState::Deleted:
         Flag(kFlagBadHandle);

@@ -7,7 +7,6 @@
 //   guard_bench.exe [calls per round, default 20000000] [rounds, default 9]
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>

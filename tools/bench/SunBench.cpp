@@ -6,9 +6,10 @@
 // which the floor's independent calls do not have; the chained floor below
 // makes the calls in the model's order and so tells the two apart. The
 // model's target is read against the floor of the C library's functions,
-// the calls the model made before it had its own. Also times the whole frame loop of a year stepped in minutes
-// into a sink that discards the samples: it keeps each day's quantities, so
-// it makes fewer calls per sample than the model alone.
+// the calls the model made before it had its own. Also times the whole
+// frame loop of a year stepped in minutes into a sink that discards the
+// samples: it keeps each day's quantities, so it makes fewer calls per
+// sample than the model alone.
 //
 //   build/<dir>/tools/bench/sun_bench [--benchmark_repetitions=5]
 // tools/bench/sun-bench.sh runs it together with the JavaScript library.
@@ -221,7 +222,8 @@ int main(int argc, char** argv) {
                 floor->second, model->second, model->second / floor->second);
   }
   if (library != ns.end() && model != ns.end()) {
-    std::printf("library floor %.1f ns: model / library floor = %.2f (the same calls made by the C library; target at most 1.30)\n",
+    std::printf("library floor %.1f ns: model / library floor = %.2f "
+                "(the same calls made by the C library; target at most 1.30)\n",
                 library->second, model->second / library->second);
   }
   if (chained != ns.end() && model != ns.end()) {

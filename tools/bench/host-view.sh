@@ -19,11 +19,10 @@ runs=${1:-5}
 source tools/bench/win32-bench.sh Duz kelvane-host tsxapi scenariokey
 
 for scenario in year-tenth year; do
-  "$root/tools/wine-run" "$build/tools/scenariokey/scenariokey.exe" "tools/scenarios/$scenario.scenario" "$winWork" \
-    </dev/null >/dev/null
-  "$root/tools/wine-run" "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
+  winrun "$build/tools/scenariokey/scenariokey.exe" "tools/scenarios/$scenario.scenario" "$winWork" >/dev/null
+  winrun "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" \
     --tsxapi "$build/host/tsxapi" --auto-ok --query --tool-click --go --close-main-window --view-timing "$runs" \
-    --unload </dev/null | tr -d '\r' >"$work/$scenario.txt"
+    --unload >"$work/$scenario.txt"
 done
 
 echo "host-view-bench: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores," \

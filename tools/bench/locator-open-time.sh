@@ -27,5 +27,4 @@ with open(sys.argv[1], "wb") as f:
         i += 1
 PY
 grep -m1 'model name' /proc/cpuinfo
-tools/wine-run "$build/tools/bench/locator_open_time.exe" "Z:$(cd "$(dirname "$list")" && pwd)/$(basename "$list")" "$runs" \
-  </dev/null | tr -d '\r'
+winrun "$build/tools/bench/locator_open_time.exe" "Z:$(cd "$(dirname "$list")" && pwd)/$(basename "$list")" "$runs"

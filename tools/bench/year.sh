@@ -29,11 +29,10 @@ source tools/bench/win32-bench.sh Duz kelvane-host tsxapi scenariokey
 run() {
   local scenario=$1 timing=$2 name=$3
   shift 3
-  "$root/tools/wine-run" "$build/tools/scenariokey/scenariokey.exe" "tools/scenarios/$scenario.scenario" "$winWork" \
-    </dev/null >/dev/null
-  KELVANE_TSXAPI_TIMING=$timing "$root/tools/wine-run" "$build/host/hostapp/kelvane-host.exe" \
+  winrun "$build/tools/scenariokey/scenariokey.exe" "tools/scenarios/$scenario.scenario" "$winWork" >/dev/null
+  KELVANE_TSXAPI_TIMING=$timing winrun "$build/host/hostapp/kelvane-host.exe" \
     --plugin "$build/plugin/Duz.tsx" --tsxapi "$build/host/tsxapi" --auto-ok --query --tool-click --go "$@" --unload \
-    </dev/null | tr -d '\r' >"$work/$name.txt"
+    >"$work/$name.txt"
   rm -f "$work/scene.json"
 }
 

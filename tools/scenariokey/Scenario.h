@@ -38,7 +38,7 @@ struct TScenario {
 // Reads `text`. Decimal texts (lat, long, north, step) are written with a
 // point and put into `decimalSeparator`, the one the main window reads them
 // in. Refuses, naming the line: an unknown name, a setting given twice or
-// without its one value, a choice (yes/no, N/S, E/W, the unit) that is none
+// without its one value, a choice (yes/no, N/S, E/W, open/folded, the unit) that is none
 // of its choices, a whole number out of its range; and an end given both as
 // a date and as frames, or not at all. Other texts are taken as they are: one
 // the main window cannot read (a step of "1x") is the window's to report.
