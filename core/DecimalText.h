@@ -20,8 +20,8 @@ inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 // Leading and trailing blanks (space, tab), an optional sign, digits with at
 // most one `decimalSeparator` and at least one digit, an optional exponent
 // (e or E, optional sign, at least one digit), nothing else. False for any
-// other text. An exponent of more than seven digits saturates (at about
-// 10^7): anything that far out is 0 or an overflow either way.
+// other text. The typed exponent stops growing at seven digits (at most
+// 9,999,999): anything that far out is 0 or an overflow either way.
 bool ScanDecimalText(const std::string& text, char decimalSeparator, DecimalDigits& number);
 
 #endif
