@@ -60,6 +60,9 @@ class SkyView {
   float Frame() const { return frame_; }
   // The disc in the window's client pixels.
   SkyDisc Disc() const;
+  // The line at the top in words: where the frame's sun is, or why there is
+  // none (empty without a scene).
+  std::string Readout() const;
   // Makes the static picture and one frame now; their times in `timing`.
   void DrawNow(RedrawTiming* timing);
 

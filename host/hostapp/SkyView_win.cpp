@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/hostapp/HostViewParts_win.h"
+#include "host/hostapp/SkyReadout.h"
 
 namespace kvhost {
 namespace {
@@ -27,7 +28,7 @@ const COLORREF kSky = RGB(214, 232, 248);
 const COLORREF kRim = RGB(80, 104, 140);
 const COLORREF kRing = RGB(150, 170, 196);
 const COLORREF kCompass = RGB(120, 112, 96);
-const COLORREF kNorth = RGB(176, 32, 32);
+const COLORREF kNorth = RGB(kCompassNorthRgb[0], kCompassNorthRgb[1], kCompassNorthRgb[2]);
 const COLORREF kPathDay = RGB(224, 112, 0);
 const COLORREF kPathNight = RGB(150, 104, 64);
 const COLORREF kSunFill = RGB(kSunMarkerRgb[0], kSunMarkerRgb[1], kSunMarkerRgb[2]);
@@ -97,11 +98,6 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
   char text[160];
   std::snprintf(text, sizeof text, format, a, b, c);
   return text;
-}
-
-const char* CompassWord(double bearing) {
-  static const char* const kWords[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
-  return kWords[static_cast<int>(std::floor((bearing + 22.5) / 45)) % 8];
 }
 
 // --- the parts of the static picture, each drawn over the ones before -------
@@ -377,30 +373,14 @@ void SkyView::DrawFrame(HDC dc) const {
     if (!joined) labels.emplace_back(at, light.name);
   }
   // The way the rig's light travels at the frame, when it is keyed.
-  const bool hasPath = scene_->HasPath();
-  const Vec3 sunTravel = hasPath ? RigDirectionAt(*scene_, frame_) : Vec3{};
-  if (hasPath) {
-    const PointF sun = ProjectSource(disc_, sunTravel);
+  if (scene_->HasPath()) {
+    const PointF sun = ProjectSource(disc_, RigDirectionAt(*scene_, frame_));
     Selected pen(dc, CreatePen(PS_SOLID, 2, kSunEdge));
     Selected brush(dc, CreateSolidBrush(kSunFill));
     Circle(dc, sun, kSunRadius);
   }
   for (const auto& l : labels) Text(dc, l.first.x + 10, l.first.y - 16, l.second, kText);
-
-  // What the frame is, in words.
-  std::string info;
-  if (!hasPath) {
-    info = scene_->rig != nullptr ? "The rig \"SUN\" has no rotation keys yet: press Go in Kelvane."
-                                  : "No rig \"SUN\" in the scene: open Kelvane with the tool button and press Go.";
-  } else {
-    const Vec3 sky{-sunTravel.x, -sunTravel.y, -sunTravel.z};
-    const double bearing = BearingDeg(scene_->northDeg, sky), altitude = AltitudeDeg(sky);
-    info = Format("Frame %g: the sun %.1f\xB0 ", frame_, altitude) +
-           (altitude < 0 ? "below the horizon" : "above the horizon") +
-           Format(", bearing %.1f\xB0 ", bearing) + CompassWord(bearing) +
-           Format("; north in the scene %g\xB0", scene_->northDeg);
-  }
-  Text(dc, 8, 4, info, kText);
+  Text(dc, 8, 4, Readout(), kText);
 
   // The charts' cursors at the frame, with the value there.
   const float first = scene_->FirstFrame(), last = scene_->LastFrame();
@@ -418,6 +398,16 @@ void SkyView::DrawFrame(HDC dc) const {
            TA_RIGHT | TA_TOP);
     }
   }
+}
+
+std::string SkyView::Readout() const {
+  if (scene_ == nullptr) return "";
+  if (!scene_->HasPath()) {
+    return scene_->rig != nullptr ? "The rig \"SUN\" has no rotation keys yet: press Go in Kelvane."
+                                  : "No rig \"SUN\" in the scene: open Kelvane with the tool button and press Go.";
+  }
+  const Vec3 travel = RigDirectionAt(*scene_, frame_);
+  return SunReadout(frame_, Vec3{-travel.x, -travel.y, -travel.z}, scene_->northDeg);
 }
 
 void SkyView::Paint(HDC target) {
