@@ -9,7 +9,6 @@
 
 class TButton : public TControl {
  public:
-  int ModalResult() const { return modalResult_; }
   // Enter presses the default button, Escape the cancel button, wherever
   // the focus is in the form (toolkit/Keyboard.h).
   bool Default() const { return default_; }

@@ -64,7 +64,6 @@ class TControl : public TObject {
   // by TabOrder, -1 for its place in the layout; TabStop false leaves it out.
   int TabOrder() const { return tabOrder_; }
   bool TabStop() const { return tabStop_; }
-  void SetTag(int tag) { tag_ = tag; }
 
   virtual int Left() const { return bounds_.left; }
   virtual int Top() const { return bounds_.top; }
@@ -72,9 +71,6 @@ class TControl : public TObject {
   virtual int Height() const { return bounds_.height; }
   // Moves the window; an aligned control's siblings follow.
   virtual void SetBounds(int left, int top, int width, int height);
-  void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
-  void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
   TAlign Align() const { return align_; }
 
@@ -129,7 +125,6 @@ class TControl : public TObject {
   void FireMouseMove(int shift, int x, int y);
   // Font with the parent's as the base and this control's own overrides.
   void ResolveFont();
-  void* FontHandle() const;  // HFONT
   // Sets the window's bounds without realigning (the parent's aligner).
   void PlaceWindow(const TBounds& b);
   const TBounds& Bounds() const { return bounds_; }

@@ -116,8 +116,6 @@ void TControl::ResolveFont() {
   font_ = f;
 }
 
-void* TControl::FontHandle() const { return FontFor(font_); }
-
 void TControl::CreateWindowOf(const char* className, uint32_t style, uint32_t exStyle, const std::string& text) {
   DWORD s = style | WS_CHILD | WS_CLIPSIBLINGS | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
   HWND h = CreateWindowExA(exStyle, className, text.c_str(), s, bounds_.left, bounds_.top, bounds_.width,

@@ -9,7 +9,6 @@ class TEdit : public TControl {
  public:
   std::string Text() const;
   void SetText(const std::string& text);
-  bool ReadOnly() const { return readOnly_; }
 
   bool ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) override;
   void CreateHandle() override;

@@ -69,15 +69,12 @@ class TForm : public TWinControl {
   void SetBounds(int left, int top, int width, int height) override;
   int ClientWidth() const override;
   int ClientHeight() const override;
-  void SetClientWidth(int width);
   void SetClientHeight(int height);
   void SetCaption(const std::string& caption) override;
 
   TBorderStyle BorderStyle() const { return borderStyle_; }
-  TFormStyle FormStyle() const { return formStyle_; }
   // fsStayOnTop keeps the window above all others that are not.
   void SetFormStyle(TFormStyle style);
-  int BorderIcons() const { return borderIcons_; }
   const std::string& HelpFile() const { return helpFile_; }
   // The parameters the window was created with.
   const TCreateParams& CreatedParams() const { return created_; }
@@ -92,7 +89,6 @@ class TForm : public TWinControl {
   // Every control of the form, by component name (not the form itself).
   TControl* FindComponent(const std::string& name) const;
   int ComponentCount() const { return static_cast<int>(components_.size()); }
-  TControl* Component(int i) const { return components_[static_cast<size_t>(i)]; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;

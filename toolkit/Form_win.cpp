@@ -557,13 +557,6 @@ int TForm::ClientHeight() const {
   return r.bottom;
 }
 
-void TForm::SetClientWidth(int width) {
-  clientWidth_ = width;
-  if (handle_ == nullptr) return;
-  SIZE frame = FrameOf(handle_);
-  SetWindowPos(handle_, nullptr, 0, 0, width + frame.cx, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void TForm::SetClientHeight(int height) {
   clientHeight_ = height;
   if (handle_ == nullptr) return;

@@ -5,6 +5,7 @@
 #define KELVANE_TOOLKIT_IMAGE_H
 
 #include "toolkit/Control.h"
+#include "toolkit/MousePress.h"
 #include "toolkit/Picture.h"
 
 class TImage : public TControl {
@@ -20,6 +21,7 @@ class TImage : public TControl {
   TPicture picture_;
   bool stretch_ = false;
   bool center_ = false;
+  TMousePress press_;
 };
 
 #endif

@@ -6,16 +6,6 @@ namespace {
 
 constexpr const char* kImageClass = "KelvaneImage";
 
-TMouseButton ButtonOf(unsigned message) {
-  switch (message) {
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: return TMouseButton::mbRight;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: return TMouseButton::mbMiddle;
-    default: return TMouseButton::mbLeft;
-  }
-}
-
 }  // namespace
 
 bool TImage::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) {
@@ -60,20 +50,20 @@ intptr_t TImage::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
       InvalidateRect(handle_, nullptr, FALSE);
       break;
     case WM_MOUSEMOVE:
-      FireMouseMove(ShiftFromKeys(wParam), MouseX(lParam), MouseY(lParam));
+      FireMouseEvent(*this, message, wParam, lParam);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      // Held while pressed, so a drag past the edge still reports positions.
-      SetCapture(handle_);
-      FireMouse(OnMouseDown, ButtonOf(message), ShiftFromKeys(wParam), MouseX(lParam), MouseY(lParam));
+      press_.Down(handle_);
+      FireMouseEvent(*this, message, wParam, lParam);
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      if (GetCapture() == handle_) ReleaseCapture();
-      FireMouse(OnMouseUp, ButtonOf(message), ShiftFromKeys(wParam), MouseX(lParam), MouseY(lParam));
+      // Every release of the left button is a click, wherever the press began.
+      press_.Up(handle_);
+      FireMouseEvent(*this, message, wParam, lParam);
       if (message == WM_LBUTTONUP) Fire(OnClick);
       return 0;
     case WM_NCDESTROY:

@@ -8,7 +8,6 @@
 
 class TLabel : public TControl {
  public:
-  bool AutoSize() const { return autoSize_; }
   void SetCaption(const std::string& caption) override;
 
   bool ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) override;

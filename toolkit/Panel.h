@@ -4,6 +4,7 @@
 #define KELVANE_TOOLKIT_PANEL_H
 
 #include "toolkit/Control.h"
+#include "toolkit/MousePress.h"
 
 enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
@@ -26,7 +27,7 @@ class TPanel : public TWinControl {
   int bevelWidth_ = 1;
   int borderWidth_ = 0;
   TAlignment alignment_ = TAlignment::taCenter;
-  bool pressed_ = false;
+  TMousePress press_;
 };
 
 #endif

@@ -112,21 +112,13 @@ intptr_t TPanel::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
       InvalidateRect(handle_, nullptr, TRUE);
       break;
     case WM_LBUTTONDOWN:
-      pressed_ = true;
-      SetCapture(handle_);
-      FireMouse(OnMouseDown, TMouseButton::mbLeft, ShiftFromKeys(wParam), MouseX(lParam),
-                MouseY(lParam));
+      press_.Down(handle_);
+      FireMouseEvent(*this, message, wParam, lParam);
       return 0;
     case WM_LBUTTONUP: {
-      bool wasPressed = pressed_;
-      pressed_ = false;
-      if (GetCapture() == handle_) ReleaseCapture();
-      int x = MouseX(lParam), y = MouseY(lParam);
-      FireMouse(OnMouseUp, TMouseButton::mbLeft, ShiftFromKeys(wParam), x, y);
-      RECT r;
-      GetClientRect(handle_, &r);
-      POINT pt{x, y};
-      if (wasPressed && PtInRect(&r, pt)) Fire(OnClick);
+      const bool wasPressed = press_.Up(handle_);
+      FireMouseEvent(*this, message, wParam, lParam);
+      if (wasPressed && InClientArea(handle_, lParam)) Fire(OnClick);
       return 0;
     }
     case WM_NCDESTROY:

@@ -5,6 +5,7 @@
 #define KELVANE_TOOLKIT_SPEED_BUTTON_H
 
 #include "toolkit/Control.h"
+#include "toolkit/MousePress.h"
 #include "toolkit/Picture.h"
 
 class TSpeedButton : public TControl {
@@ -12,9 +13,6 @@ class TSpeedButton : public TControl {
   bool Down() const { return down_; }
   // From code: the group follows, no OnClick.
   void SetDown(bool down);
-  int GroupIndex() const { return groupIndex_; }
-  bool AllowAllUp() const { return allowAllUp_; }
-  bool Flat() const { return flat_; }
   // As a press with the mouse: the group follows, then OnClick.
   void Click();
 
@@ -30,7 +28,7 @@ class TSpeedButton : public TControl {
   int groupIndex_ = 0;
   bool allowAllUp_ = false;
   bool flat_ = false;
-  bool pressed_ = false;
+  TMousePress press_;
   bool hot_ = false;
 };
 

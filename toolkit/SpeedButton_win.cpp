@@ -70,8 +70,9 @@ void TSpeedButton::Paint() {
   HDC dc = BeginPaint(handle_, &ps);
   RECT r;
   GetClientRect(handle_, &r);
-  bool sunken = down_ || pressed_;
-  FillRect(dc, &r, BrushFor(sunken && !pressed_ ? (kSystemColorFlag | COLOR_BTNHIGHLIGHT) : Color()));
+  const bool pressed = press_.Pressed();
+  bool sunken = down_ || pressed;
+  FillRect(dc, &r, BrushFor(sunken && !pressed ? (kSystemColorFlag | COLOR_BTNHIGHLIGHT) : Color()));
   if (sunken) {
     DrawEdge(dc, &r, flat_ ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
   } else if (!flat_ || (hot_ && enabled_)) {
@@ -113,7 +114,7 @@ intptr_t TSpeedButton::WndProc(unsigned message, uintptr_t wParam, intptr_t lPar
         TrackMouseEvent(&tme);
         Invalidate();
       }
-      FireMouseMove(ShiftFromKeys(wParam), MouseX(lParam), MouseY(lParam));
+      FireMouseEvent(*this, message, wParam, lParam);
       return 0;
     case WM_MOUSELEAVE:
       hot_ = false;
@@ -121,19 +122,13 @@ intptr_t TSpeedButton::WndProc(unsigned message, uintptr_t wParam, intptr_t lPar
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      pressed_ = true;
-      SetCapture(handle_);
+      press_.Down(handle_);
       Invalidate();
       return 0;
     case WM_LBUTTONUP: {
-      bool was = pressed_;
-      pressed_ = false;
-      if (GetCapture() == handle_) ReleaseCapture();
+      const bool was = press_.Up(handle_);
       Invalidate();
-      RECT r;
-      GetClientRect(handle_, &r);
-      POINT pt{MouseX(lParam), MouseY(lParam)};
-      if (was && PtInRect(&r, pt)) Click();
+      if (was && InClientArea(handle_, lParam)) Click();
       return 0;
     }
     case WM_ENABLE:

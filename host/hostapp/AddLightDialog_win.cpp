@@ -6,6 +6,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,6 +64,23 @@ class Template {
   static constexpr size_t kItemCountAt = 4;  // after the style and the extended style
   std::vector<WORD> words_;
 };
+
+// Over the middle of the owner's window, as far as the work area of the
+// owner's monitor lets it (its top-left corner always on it).
+void CentreOverOwner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  RECT o, d;
+  if (owner == nullptr || !GetWindowRect(owner, &o) || !GetWindowRect(dialog, &d)) return;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  const int width = d.right - d.left, height = d.bottom - d.top;
+  int x = o.left + (o.right - o.left - width) / 2, y = o.top + (o.bottom - o.top - height) / 2;
+  x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+  y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 struct DialogState {
   LightRequest* request;
@@ -132,6 +150,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
       for (int i = 0; i < 3; ++i) selected = kShadowTypes[i].code == r.shadowType ? i : selected;
       SendDlgItemMessageA(dialog, kLightShadows, CB_SETCURSEL, selected, 0);
       SetDlgItemTextA(dialog, kLightName, r.name.c_str());
+      CentreOverOwner(dialog);
       return TRUE;  // the focus on the first field
     }
     case WM_CTLCOLORSTATIC:
@@ -197,7 +216,7 @@ bool AskForLight(HWND owner, LightRequest* request) {
 
   constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082, kCombo = 0x0085;
   const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-  Template t(kDialogClass, "Add light", 222, 118);
+  Template t(kDialogClass, "Add light", 262, 118);
   t.Item(kStatic, "&Colour (R, G, B):", 0xFFFF, 7, 9, 62, 8, SS_LEFT);
   t.Item(kEdit, "", kLightRed, 72, 7, 24, 12, edit | ES_NUMBER);
   t.Item(kEdit, "", kLightGreen, 99, 7, 24, 12, edit | ES_NUMBER);
@@ -209,10 +228,12 @@ bool AskForLight(HWND owner, LightRequest* request) {
   t.Item(kStatic, "&Shadows:", 0xFFFF, 7, 49, 62, 8, SS_LEFT);
   t.Item(kCombo, "", kLightShadows, 72, 47, 78, 60, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
   t.Item(kStatic, "&Name:", 0xFFFF, 7, 69, 62, 8, SS_LEFT);
-  t.Item(kEdit, "", kLightName, 72, 67, 143, 12, edit);
-  t.Item(kStatic, "Without a name the host names the light.", 0xFFFF, 72, 81, 143, 8, SS_LEFT);
-  t.Item(kButton, "OK", IDOK, 110, 98, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
-  t.Item(kButton, "Cancel", IDCANCEL, 165, 98, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
+  t.Item(kEdit, "", kLightName, 72, 67, 183, 12, edit);
+  // One line as wide as the name field: the whole hint shows in the
+  // dialogs' font.
+  t.Item(kStatic, "Without a name the host names the light.", kLightHint, 72, 81, 183, 8, SS_LEFT);
+  t.Item(kButton, "OK", IDOK, 150, 98, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+  t.Item(kButton, "Cancel", IDCANCEL, 205, 98, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
   DialogState state{request};
   return DialogBoxIndirectParamA(GetModuleHandleA(nullptr), t.Get(), owner, DialogProc,
                                  reinterpret_cast<LPARAM>(&state)) == IDOK;

@@ -56,7 +56,8 @@
 // --north        the direction of north in the scene, degrees from +x
 // --frame        moves the timeline to the frame, as its trackbar's keys do
 // --picture      writes a picture of the host's window with the plug-in's
-//                tool windows over it (a BMP) and where its sky is drawn
+//                tool windows over it (a BMP), where its sky is drawn and the
+//                view's line about the frame's sun
 // --view-timing  redraws the view that many times with the scene read anew
 //                each time, and prints how long each part took; then moves
 //                the timeline 50 times and prints how long a move took
@@ -386,6 +387,7 @@ bool Picture(const std::string& file) {
   }
   std::printf("picture: %s (frame %g, sky centre %.2f %.2f, horizon radius %.2f, %s)\n", file.c_str(), p.frame,
               p.disc.cx, p.disc.cy, p.disc.horizonRadius, p.hasPath ? "sun path drawn" : "no sun path");
+  std::printf("  readout: %s\n", p.readout.c_str());
   return true;
 }
 

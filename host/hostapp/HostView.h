@@ -40,17 +40,20 @@ enum HostViewControl {
 // The fields of the add-light dialog (a window of class "KelvaneHostDialog"),
 // besides IDOK and IDCANCEL.
 enum AddLightField { kLightRed = 201, kLightGreen, kLightBlue, kLightChoose, kLightSwatch, kLightIntensity,
-                     kLightShadows, kLightName };
+                     kLightShadows, kLightName, kLightHint };
 
 // The fill of the sun's marker, red, green, blue: nothing else in the view
 // has it, so a picture shows where the sun was drawn.
 constexpr unsigned char kSunMarkerRgb[3] = {255, 204, 0};
+// The compass's letter N likewise: where the view's north is drawn.
+constexpr unsigned char kCompassNorthRgb[3] = {176, 32, 32};
 
 // Where the sky is drawn, in a picture of the view's window (frame included).
 struct SkyPlacement {
   SkyDisc disc;
   float frame = 0;   // the frame shown
   bool hasPath = false;
+  std::string readout;  // the line at the top, as drawn
 };
 
 // Times of one redraw of the whole view with the scene read anew, in

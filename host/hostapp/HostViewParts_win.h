@@ -60,8 +60,17 @@ class SkyView {
   float Frame() const { return frame_; }
   // The disc in the window's client pixels.
   SkyDisc Disc() const;
+  // The line at the top in words: where the frame's sun is, or why there is
+  // none (empty without a scene).
+  std::string Readout() const;
   // Makes the static picture and one frame now; their times in `timing`.
   void DrawNow(RedrawTiming* timing);
+
+  // Where a light's strip chart went, for the frame's cursor.
+  struct Chart {
+    RECT box;       // the chart's ground
+    ChartBox plot;  // the line's room inside it
+  };
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -77,11 +86,6 @@ class SkyView {
   SkyDisc disc_;
   RECT charts_ = {};
   std::vector<PathRun> path_;
-  // A light's strip chart, for the frame's cursor.
-  struct Chart {
-    RECT box;       // the chart's ground
-    ChartBox plot;  // the line's room inside it
-  };
   std::vector<Chart> chartLines_;
   bool layerCurrent_ = false;
   // A picture in memory the size of the window.

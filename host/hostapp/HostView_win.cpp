@@ -265,6 +265,7 @@ SkyPlacement HostView::PlacementIn(HWND pictured) {
   p.disc.cy += origin.y - frame.top;
   p.frame = s_->sky.Frame();
   p.hasPath = s_->scene.HasPath();
+  p.readout = s_->sky.Readout();
   return p;
 }
 

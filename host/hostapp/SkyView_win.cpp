@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/hostapp/HostViewParts_win.h"
+#include "host/hostapp/SkyReadout.h"
 
 namespace kvhost {
 namespace {
@@ -27,7 +28,7 @@ const COLORREF kSky = RGB(214, 232, 248);
 const COLORREF kRim = RGB(80, 104, 140);
 const COLORREF kRing = RGB(150, 170, 196);
 const COLORREF kCompass = RGB(120, 112, 96);
-const COLORREF kNorth = RGB(176, 32, 32);
+const COLORREF kNorth = RGB(kCompassNorthRgb[0], kCompassNorthRgb[1], kCompassNorthRgb[2]);
 const COLORREF kPathDay = RGB(224, 112, 0);
 const COLORREF kPathNight = RGB(150, 104, 64);
 const COLORREF kSunFill = RGB(kSunMarkerRgb[0], kSunMarkerRgb[1], kSunMarkerRgb[2]);
@@ -99,9 +100,139 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
   return text;
 }
 
-const char* CompassWord(double bearing) {
-  static const char* const kWords[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
-  return kWords[static_cast<int>(std::floor((bearing + 22.5) / 45)) % 8];
+// --- the parts of the static picture, each drawn over the ones before -------
+
+// The ground everywhere, and the sky above the horizon as a disc with its rim.
+// Leaves the dc transparent for text, in the dialogs' font.
+void DrawGround(HDC dc, int width, int height, const SkyDisc& disc) {
+  {
+    Selected brush(dc, CreateSolidBrush(kGround));
+    PatBlt(dc, 0, 0, width, height, PATCOPY);
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  Selected pen(dc, CreatePen(PS_SOLID, 2, kRim));
+  Selected brush(dc, CreateSolidBrush(kSky));
+  Circle(dc, PointF{disc.cx, disc.cy}, disc.horizonRadius);
+}
+
+// Rings of altitude: 60 and 30 above the horizon, 30 below it. Leaves the
+// dc without a brush.
+void DrawRings(HDC dc, const SkyDisc& disc) {
+  Selected pen(dc, CreatePen(PS_DOT, 1, kRing));
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  for (double alt : {60.0, 30.0, -30.0}) {
+    const double r = disc.horizonRadius * (90 - alt) / 90;
+    Circle(dc, PointF{disc.cx, disc.cy}, r);
+    Text(dc, Round(disc.cx) + 3, Round(disc.cy - r) + 1, Format("%.0f\xB0", alt), kRing);
+  }
+}
+
+// The compass for north at `northDeg`: north-south and east-west through the
+// zenith, ticks every 15 degrees on the rim, the four letters on the ground
+// outside it.
+void DrawCompass(HDC dc, const SkyDisc& disc, double northDeg) {
+  Selected compass(dc, CreatePen(PS_SOLID, 1, kCompass));
+  for (double bearing = 0; bearing < 360; bearing += 15) {
+    const double az = SceneAzimuthOfBearing(northDeg, bearing);
+    const bool major = std::fmod(bearing, 90) == 0;
+    if (major && bearing < 180) {
+      Line(dc, PolarPoint(disc, az, 1), PolarPoint(disc, az + 180, 1));
+    }
+    Line(dc, PolarPoint(disc, az, 1), PolarPoint(disc, az, major ? 1.08 : 1.04));
+  }
+  const char* const letters[] = {"N", "E", "S", "W"};
+  for (int i = 0; i < 4; ++i) {
+    const PointF p = PolarPoint(disc, SceneAzimuthOfBearing(northDeg, 90.0 * i), 1.16);
+    Text(dc, Round(p.x), Round(p.y) - 7, letters[i], i == 0 ? kNorth : kCompass, TA_CENTER | TA_TOP);
+  }
+}
+
+// The scene's own axes, in the corner: the view looks down on +x to the
+// right and +y up whatever the north.
+void DrawAxes(HDC dc, int height) {
+  const PointF origin{16, static_cast<double>(height - 16)};
+  Arrow(dc, origin, PointF{origin.x + 44, origin.y}, kAxisX, 2);
+  Arrow(dc, origin, PointF{origin.x, origin.y - 44}, kAxisY, 2);
+  Text(dc, Round(origin.x) + 48, Round(origin.y) - 7, "+x", kAxisX);
+  Text(dc, Round(origin.x) + 4, Round(origin.y) - 58, "+y", kAxisY);
+}
+
+// The sun's path, solid above the horizon and dashed below; the number of
+// points drawn.
+size_t DrawPath(HDC dc, const std::vector<PathRun>& path) {
+  size_t points = 0;
+  std::vector<POINT> pixels;
+  for (const PathRun& run : path) {
+    pixels.clear();
+    for (const PointF& p : run.points) pixels.push_back(Pixel(p));
+    points += pixels.size();
+    Selected pen(dc, run.belowHorizon ? CreatePen(PS_DASH, 1, kPathNight) : CreatePen(PS_SOLID, 2, kPathDay));
+    if (pixels.size() == 1) pixels.push_back(POINT{pixels[0].x + 1, pixels[0].y});
+    Polyline(dc, pixels.data(), static_cast<int>(pixels.size()));
+  }
+  return points;
+}
+
+// The first and the last keyed frame of the path, so the way round is plain.
+// Leaves the dc with the white brush.
+void DrawPathEnds(HDC dc, const SkyDisc& disc, const KeyedScene& scene) {
+  for (bool last : {false, true}) {
+    const RotationKey& k = last ? scene.path.back() : scene.path.front();
+    const PointF p = ProjectSource(disc, k.Direction());
+    Selected pen(dc, CreatePen(PS_SOLID, 1, kPathNight));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Circle(dc, p, 3);
+    // Left of the point: the lights' labels go to its right.
+    Text(dc, Round(p.x) - 5, Round(p.y) + 2, Format(last ? "end %g" : "start %g", k.frame), kText,
+         TA_RIGHT | TA_TOP);
+  }
+}
+
+// The lights' intensities, one strip chart each, down the column `area`
+// while there is room; where each chart went, for the frame's cursors.
+std::vector<SkyView::Chart> DrawCharts(HDC dc, const RECT& area, const KeyedScene& scene) {
+  std::vector<SkyView::Chart> charts;
+  if (scene.lights.empty()) return charts;
+  const int available = area.bottom - area.top;
+  const int n = static_cast<int>(scene.lights.size());
+  const int each = std::clamp(available / n - kChartGap, kChartHeightMin, kChartHeightMax);
+  const float first = scene.FirstFrame(), last = scene.LastFrame();
+  int top = area.top;
+  for (const SceneLight& light : scene.lights) {
+    if (top + each > area.bottom) break;
+    SkyView::Chart chart;
+    chart.box = RECT{area.left, top + kChartTitle, area.right, top + each};
+    chart.plot = ChartBox{static_cast<double>(chart.box.left) + 2, static_cast<double>(chart.box.top) + 2,
+                          static_cast<double>(chart.box.right - chart.box.left) - 4,
+                          static_cast<double>(chart.box.bottom - chart.box.top) - 4};
+    float maxValue = 0;
+    for (const IntensityKey& k : light.intensity) maxValue = std::max(maxValue, k.intensity);
+    if (light.intensity.empty()) maxValue = light.props.intensity;
+    Text(dc, area.left, top + 1, light.name, kText);
+    Text(dc, area.right, top + 1, Format("max %.1f", maxValue), kText, TA_RIGHT | TA_TOP);
+    {
+      Selected brush(dc, CreateSolidBrush(kChartBack));
+      PatBlt(dc, chart.box.left, chart.box.top, chart.box.right - chart.box.left, chart.box.bottom - chart.box.top,
+             PATCOPY);
+    }
+    if (light.intensity.empty()) {
+      Text(dc, chart.box.left + 6, chart.box.top + 4, "no intensity keys", RGB(190, 190, 190));
+    } else {
+      std::vector<POINT> line;
+      for (const PointF& p : StripChart(light.intensity, chart.plot, first, last, maxValue)) line.push_back(Pixel(p));
+      Selected pen(dc, CreatePen(PS_SOLID, 1, LineColor(light.props, true)));
+      if (line.size() == 1) line.push_back(POINT{line[0].x + 1, line[0].y});
+      Polyline(dc, line.data(), static_cast<int>(line.size()));
+    }
+    charts.push_back(chart);
+    top += each + kChartGap;
+  }
+  if (charts.size() < scene.lights.size()) {
+    Text(dc, area.left, std::min<int>(top, area.bottom - 14),
+         Format("and %g lights more", static_cast<double>(scene.lights.size() - charts.size())), kText);
+  }
+  return charts;
 }
 
 }  // namespace
@@ -187,127 +318,20 @@ void SkyView::Layout() {
 void SkyView::MakeLayer(RedrawTiming* timing) {
   HDC dc = layer_.dc;
   const Clock::time_point start = Clock::now();
-  const double R = disc_.horizonRadius;
-  {
-    Selected brush(dc, CreateSolidBrush(kGround));
-    PatBlt(dc, 0, 0, width_, height_, PATCOPY);
-  }
-  SetBkMode(dc, TRANSPARENT);
-  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  {
-    Selected pen(dc, CreatePen(PS_SOLID, 2, kRim));
-    Selected brush(dc, CreateSolidBrush(kSky));
-    Circle(dc, PointF{disc_.cx, disc_.cy}, R);
-  }
-  const double north = scene_ != nullptr ? scene_->northDeg : 0;
-  {
-    // Rings of altitude: 60 and 30 above the horizon, 30 below it.
-    Selected pen(dc, CreatePen(PS_DOT, 1, kRing));
-    SelectObject(dc, GetStockObject(NULL_BRUSH));
-    for (double alt : {60.0, 30.0, -30.0}) {
-      const double r = R * (90 - alt) / 90;
-      Circle(dc, PointF{disc_.cx, disc_.cy}, r);
-      Text(dc, Round(disc_.cx) + 3, Round(disc_.cy - r) + 1, Format("%.0f\xB0", alt), kRing);
-    }
-    // The compass: north-south and east-west through the zenith, ticks every
-    // 15 degrees on the rim, the four letters on the ground outside it.
-    Selected compass(dc, CreatePen(PS_SOLID, 1, kCompass));
-    for (double bearing = 0; bearing < 360; bearing += 15) {
-      const double az = SceneAzimuthOfBearing(north, bearing);
-      const bool major = std::fmod(bearing, 90) == 0;
-      if (major && bearing < 180) {
-        Line(dc, PolarPoint(disc_, az, 1), PolarPoint(disc_, az + 180, 1));
-      }
-      Line(dc, PolarPoint(disc_, az, 1), PolarPoint(disc_, az, major ? 1.08 : 1.04));
-    }
-    const char* const letters[] = {"N", "E", "S", "W"};
-    for (int i = 0; i < 4; ++i) {
-      const PointF p = PolarPoint(disc_, SceneAzimuthOfBearing(north, 90.0 * i), 1.16);
-      Text(dc, Round(p.x), Round(p.y) - 7, letters[i], i == 0 ? kNorth : kCompass, TA_CENTER | TA_TOP);
-    }
-  }
-  {
-    // The scene's own axes, in the corner: the view looks down on +x to the
-    // right and +y up whatever the north.
-    const PointF origin{16, static_cast<double>(height_ - 16)};
-    Arrow(dc, origin, PointF{origin.x + 44, origin.y}, kAxisX, 2);
-    Arrow(dc, origin, PointF{origin.x, origin.y - 44}, kAxisY, 2);
-    Text(dc, Round(origin.x) + 48, Round(origin.y) - 7, "+x", kAxisX);
-    Text(dc, Round(origin.x) + 4, Round(origin.y) - 58, "+y", kAxisY);
-  }
-
+  DrawGround(dc, width_, height_, disc_);
+  DrawRings(dc, disc_);
+  DrawCompass(dc, disc_, scene_ != nullptr ? scene_->northDeg : 0);
+  DrawAxes(dc, height_);
   if (timing != nullptr) timing->layer += MsSince(start);
+
   const Clock::time_point pathStart = Clock::now();
   path_ = scene_ != nullptr ? SkyPath(disc_, scene_->path, kPathTolerancePx) : std::vector<PathRun>();
   if (timing != nullptr) timing->path = MsSince(pathStart);
   const Clock::time_point drawStart = Clock::now();
-  size_t points = 0;
-  std::vector<POINT> pixels;
-  for (const PathRun& run : path_) {
-    pixels.clear();
-    for (const PointF& p : run.points) pixels.push_back(Pixel(p));
-    points += pixels.size();
-    Selected pen(dc, run.belowHorizon ? CreatePen(PS_DASH, 1, kPathNight) : CreatePen(PS_SOLID, 2, kPathDay));
-    if (pixels.size() == 1) pixels.push_back(POINT{pixels[0].x + 1, pixels[0].y});
-    Polyline(dc, pixels.data(), static_cast<int>(pixels.size()));
-  }
+  const size_t points = DrawPath(dc, path_);
   if (timing != nullptr) timing->pathPoints = points;
-  if (scene_ != nullptr && scene_->HasPath()) {
-    // The first and the last keyed frame, so the way round is plain.
-    for (bool last : {false, true}) {
-      const RotationKey& k = last ? scene_->path.back() : scene_->path.front();
-      const PointF p = ProjectSource(disc_, k.Direction());
-      Selected pen(dc, CreatePen(PS_SOLID, 1, kPathNight));
-      SelectObject(dc, GetStockObject(WHITE_BRUSH));
-      Circle(dc, p, 3);
-      // Left of the point: the lights' labels go to its right.
-      Text(dc, Round(p.x) - 5, Round(p.y) + 2, Format(last ? "end %g" : "start %g", k.frame), kText,
-           TA_RIGHT | TA_TOP);
-    }
-  }
-
-  // The lights' intensities, one strip chart each.
-  chartLines_.clear();
-  if (scene_ != nullptr && !scene_->lights.empty()) {
-    const int available = charts_.bottom - charts_.top;
-    const int n = static_cast<int>(scene_->lights.size());
-    const int each = std::clamp(available / n - kChartGap, kChartHeightMin, kChartHeightMax);
-    const float first = scene_->FirstFrame(), last = scene_->LastFrame();
-    int top = charts_.top;
-    for (const SceneLight& light : scene_->lights) {
-      if (top + each > charts_.bottom) break;
-      Chart chart;
-      chart.box = RECT{charts_.left, top + kChartTitle, charts_.right, top + each};
-      chart.plot = ChartBox{static_cast<double>(chart.box.left) + 2, static_cast<double>(chart.box.top) + 2,
-                            static_cast<double>(chart.box.right - chart.box.left) - 4,
-                            static_cast<double>(chart.box.bottom - chart.box.top) - 4};
-      float maxValue = 0;
-      for (const IntensityKey& k : light.intensity) maxValue = std::max(maxValue, k.intensity);
-      if (light.intensity.empty()) maxValue = light.props.intensity;
-      Text(dc, charts_.left, top + 1, light.name, kText);
-      Text(dc, charts_.right, top + 1, Format("max %.1f", maxValue), kText, TA_RIGHT | TA_TOP);
-      {
-        Selected brush(dc, CreateSolidBrush(kChartBack));
-        PatBlt(dc, chart.box.left, chart.box.top, chart.box.right - chart.box.left, chart.box.bottom - chart.box.top,
-               PATCOPY);
-      }
-      if (light.intensity.empty()) {
-        Text(dc, chart.box.left + 6, chart.box.top + 4, "no intensity keys", RGB(190, 190, 190));
-      } else {
-        std::vector<POINT> line;
-        for (const PointF& p : StripChart(light.intensity, chart.plot, first, last, maxValue)) line.push_back(Pixel(p));
-        Selected pen(dc, CreatePen(PS_SOLID, 1, LineColor(light.props, true)));
-        if (line.size() == 1) line.push_back(POINT{line[0].x + 1, line[0].y});
-        Polyline(dc, line.data(), static_cast<int>(line.size()));
-      }
-      chartLines_.push_back(chart);
-      top += each + kChartGap;
-    }
-    if (chartLines_.size() < scene_->lights.size()) {
-      Text(dc, charts_.left, std::min<int>(top, charts_.bottom - 14),
-           Format("and %g lights more", static_cast<double>(scene_->lights.size() - chartLines_.size())), kText);
-    }
-  }
+  if (scene_ != nullptr && scene_->HasPath()) DrawPathEnds(dc, disc_, *scene_);
+  chartLines_ = scene_ != nullptr ? DrawCharts(dc, charts_, *scene_) : std::vector<Chart>();
   if (timing != nullptr) timing->layer += MsSince(drawStart);
   layerCurrent_ = true;
 }
@@ -349,30 +373,14 @@ void SkyView::DrawFrame(HDC dc) const {
     if (!joined) labels.emplace_back(at, light.name);
   }
   // The way the rig's light travels at the frame, when it is keyed.
-  const bool hasPath = scene_->HasPath();
-  const Vec3 sunTravel = hasPath ? RigDirectionAt(*scene_, frame_) : Vec3{};
-  if (hasPath) {
-    const PointF sun = ProjectSource(disc_, sunTravel);
+  if (scene_->HasPath()) {
+    const PointF sun = ProjectSource(disc_, RigDirectionAt(*scene_, frame_));
     Selected pen(dc, CreatePen(PS_SOLID, 2, kSunEdge));
     Selected brush(dc, CreateSolidBrush(kSunFill));
     Circle(dc, sun, kSunRadius);
   }
   for (const auto& l : labels) Text(dc, l.first.x + 10, l.first.y - 16, l.second, kText);
-
-  // What the frame is, in words.
-  std::string info;
-  if (!hasPath) {
-    info = scene_->rig != nullptr ? "The rig \"SUN\" has no rotation keys yet: press Go in Kelvane."
-                                  : "No rig \"SUN\" in the scene: open Kelvane with the tool button and press Go.";
-  } else {
-    const Vec3 sky{-sunTravel.x, -sunTravel.y, -sunTravel.z};
-    const double bearing = BearingDeg(scene_->northDeg, sky), altitude = AltitudeDeg(sky);
-    info = Format("Frame %g: the sun %.1f\xB0 ", frame_, altitude) +
-           (altitude < 0 ? "below the horizon" : "above the horizon") +
-           Format(", bearing %.1f\xB0 ", bearing) + CompassWord(bearing) +
-           Format("; north in the scene %g\xB0", scene_->northDeg);
-  }
-  Text(dc, 8, 4, info, kText);
+  Text(dc, 8, 4, Readout(), kText);
 
   // The charts' cursors at the frame, with the value there.
   const float first = scene_->FirstFrame(), last = scene_->LastFrame();
@@ -390,6 +398,16 @@ void SkyView::DrawFrame(HDC dc) const {
            TA_RIGHT | TA_TOP);
     }
   }
+}
+
+std::string SkyView::Readout() const {
+  if (scene_ == nullptr) return "";
+  if (!scene_->HasPath()) {
+    return scene_->rig != nullptr ? "The rig \"SUN\" has no rotation keys yet: press Go in Kelvane."
+                                  : "No rig \"SUN\" in the scene: open Kelvane with the tool button and press Go.";
+  }
+  const Vec3 travel = RigDirectionAt(*scene_, frame_);
+  return SunReadout(frame_, Vec3{-travel.x, -travel.y, -travel.z}, scene_->northDeg);
 }
 
 void SkyView::Paint(HDC target) {

@@ -30,9 +30,14 @@ TLightProps Record(unsigned char tag) {
   return p;
 }
 
+// A new rig object's template with no file: white, intensity 200, falloff 1,
+// the given shadows, everything else 0; written out here rather than taken
+// from the reset that the loading itself uses.
 TLightProps Default(unsigned char shadowType) {
   TLightProps p{};
-  ResetTemplate(p);
+  p.Color[0] = p.Color[1] = p.Color[2] = 255;
+  p.Intensity = 200.0f;
+  p.Falloff = 1;
   p.ShadowType = shadowType;
   return p;
 }

@@ -254,6 +254,34 @@ TEST_F(ScenePanel, TheDialogRefusesABadIntensityAndEscapeAddsNothing) {
   EXPECT_EQ(static_cast<size_t>(TreeView_GetCount(tree)), nodes) << "a cancelled dialog adds no light";
 }
 
+// The dialog opens over the middle of the host's window, and its hint under
+// the name field shows whole: its text's extent in the control's own font
+// fits the control.
+TEST_F(ScenePanel, TheDialogOpensOverTheHostWithItsHintWhole) {
+  RECT host = {}, box = {}, hintBox = {};
+  SIZE extent = {};
+  std::string hint;
+  ASSERT_TRUE(GetWindowRect(view->Window(), &host));
+  AddLightWith([&](HWND d) {
+    GetWindowRect(d, &box);
+    HWND h = GetDlgItem(d, kvhost::kLightHint);
+    hint = wintest::TextOf(h);
+    GetClientRect(h, &hintBox);
+    HDC dc = GetDC(h);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32A(dc, hint.c_str(), static_cast<int>(hint.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    PostMessageA(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  EXPECT_NEAR((box.left + box.right) / 2.0, (host.left + host.right) / 2.0, 1.0) << "centred across the host";
+  EXPECT_NEAR((box.top + box.bottom) / 2.0, (host.top + host.bottom) / 2.0, 1.0) << "and up and down";
+  EXPECT_EQ(hint, "Without a name the host names the light.");
+  EXPECT_GT(extent.cx, 0);
+  EXPECT_LE(extent.cx, hintBox.right) << "the hint is cut off";
+  EXPECT_LE(extent.cy, hintBox.bottom);
+}
+
 }  // namespace
 
 namespace {

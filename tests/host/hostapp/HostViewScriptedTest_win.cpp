@@ -15,6 +15,7 @@
 
 #include "host/hostapp/HostView.h"
 #include "host/hostapp/SkyGeometry.h"
+#include "host/hostapp/SkyReadout.h"
 #include "tests/host/hostapp/HostViewFixture_win.h"
 #include "tests/support/ChildProcess_win.h"
 #include "tests/support/WinTestSupport_win.h"
@@ -187,6 +188,69 @@ TEST(HostViewScripted, LightsAddedSelectedAndTakenMakeTheRigAndTheViewShowsTheSu
       }
     }
   }
+  settingskey::Delete();
+}
+
+// The centre of the pixels of one colour in the picture, within `radius`
+// pixels of (x, y); false when there are none.
+bool CentreOf(const Picture& p, const unsigned char rgb[3], double x, double y, double radius, kvhost::PointF* at) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  const std::vector<int> want = {rgb[0], rgb[1], rgb[2]};
+  for (int py = 0; py < p.height; ++py) {
+    for (int px = 0; px < p.width; ++px) {
+      if (std::hypot(px - x, py - y) > radius || p.At(px, py) != want) continue;
+      sx += px;
+      sy += py;
+      ++n;
+    }
+  }
+  if (n == 0) return false;
+  *at = kvhost::PointF{sx / n, sy / n};
+  return true;
+}
+
+// Degrees clockwise on the picture from the direction of `from` to that of
+// `to`, both seen from the centre: the view looks down on the ground, so
+// clockwise is from north towards east.
+double ClockwiseDeg(const kvhost::SkyDisc& d, const kvhost::PointF& from, const kvhost::PointF& to) {
+  const double a = std::atan2(from.x - d.cx, d.cy - from.y), b = std::atan2(to.x - d.cx, d.cy - to.y);
+  return std::fmod((b - a) * 180 / 3.141592653589793 + 720, 360);
+}
+
+// The plug-in keyed with its north at 0, the scene panel's north then set to
+// 90: the view's one north is the scene's. The line over the view says so,
+// and its bearing is where the marker stands against the compass drawn.
+TEST(HostViewScripted, TheReadoutsBearingIsWhereTheMarkerStandsOnTheCompassDrawn) {
+  ScratchFolder folder("kelvane-hostview-");
+  const std::string dir = wintest::WindowsPath(folder.Path().string()) + "\\";
+  hostview::PutSummerDay(dir);  // north in the scene 0 in the plug-in
+  const std::string noon = dir + "noon.bmp", late = dir + "late.bmp";
+  const HostRun run = RunHost("--auto-ok --query --tool-click --go --close-main-window --north 90 --frame 30 "
+                              "--picture \"" + noon + "\" --frame 66 --picture \"" + late + "\" --unload",
+                              folder);
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  const std::vector<Placement> placements = Placements(run.output);
+  ASSERT_EQ(placements.size(), 2u) << run.output;
+  const std::regex readout("readout: Frame ([0-9.]+): the sun ([0-9.]+)\xB0 (above|below) the horizon, bearing "
+                           "([0-9.]+)\xB0 ([NESW]+) from the scene's north \\(90\xB0 from \\+x, set in the scene panel\\)");
+  std::vector<std::smatch> lines;
+  for (std::sregex_iterator it(run.output.begin(), run.output.end(), readout), end; it != end; ++it) lines.push_back(*it);
+  ASSERT_EQ(lines.size(), 2u) << run.output;
+  EXPECT_EQ(lines[0][1], "30");
+  EXPECT_EQ(lines[0][3], "above") << "half past noon in June";
+  EXPECT_EQ(lines[1][3], "below") << "the last frame, 21:30: a depth without a sign";
+
+  Picture picture;
+  ASSERT_TRUE(picture.Load(noon));
+  const kvhost::SkyDisc& d = placements[0].disc;
+  kvhost::PointF sun, north;
+  ASSERT_TRUE(CentreOf(picture, kvhost::kSunMarkerRgb, d.cx, d.cy, 2 * d.horizonRadius, &sun));
+  ASSERT_TRUE(CentreOf(picture, kvhost::kCompassNorthRgb, d.cx, d.cy, 1.4 * d.horizonRadius, &north));
+  EXPECT_NEAR(std::hypot(north.x - d.cx, north.y - d.cy), 1.16 * d.horizonRadius, 4) << "the N outside the rim";
+  const double drawn = ClockwiseDeg(d, north, sun), said = std::stod(lines[0][4]);
+  EXPECT_NEAR(std::remainder(drawn - said, 360.0), 0, 1.5) << lines[0][0];
+  EXPECT_EQ(lines[0][5], kvhost::CompassWord(drawn)) << "drawn at " << drawn;
   settingskey::Delete();
 }
 

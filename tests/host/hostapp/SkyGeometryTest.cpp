@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "host/hostapp/SkyGeometry.h"
+#include "host/hostapp/SkyReadout.h"
 
 namespace {
 
@@ -119,6 +120,36 @@ TEST(SkyGeometry, TheCompassTurnsWithTheScenesNorth) {
   EXPECT_NEAR(kvhost::BearingDeg(0, Sky(262.29, 36)), 97.71, 1e-9);
   EXPECT_NEAR(kvhost::BearingDeg(90, Sky(262.29 + 90, 36)), 97.71, 1e-9);
   EXPECT_NEAR(kvhost::BearingDeg(0, Sky(180, 10)), 180, 1e-9) << "noon: south";
+}
+
+// The line over the view: the bearing from the scene's north, which it
+// names; a depth below the horizon without a sign.
+TEST(SkyReadout, SaysWhereTheSunIsFromTheScenesNorth) {
+  const struct {
+    double frame;
+    Vec3 sky;
+    double north;
+    const char* text;
+  } cases[] = {
+      // The plug-in keyed a sun at 167.2 degrees (S) with its north at +x;
+      // the scene's north at +y reads it 90 degrees further round.
+      {30, Sky(-167.2, 66.8), 0, "Frame 30: the sun 66.8\xB0 above the horizon, bearing 167.2\xB0 S from the scene's "
+                                 "north (0\xB0 from +x, set in the scene panel)"},
+      {30, Sky(-167.2, 66.8), 90, "Frame 30: the sun 66.8\xB0 above the horizon, bearing 257.2\xB0 W from the "
+                                  "scene's north (90\xB0 from +x, set in the scene panel)"},
+      {7.5, Sky(90 - 30, -36.6), 90, "Frame 7.5: the sun 36.6\xB0 below the horizon, bearing 30.0\xB0 NE from the "
+                                     "scene's north (90\xB0 from +x, set in the scene panel)"},
+      {0, Sky(37.5 + 0.04, 10), 37.5, "Frame 0: the sun 10.0\xB0 above the horizon, bearing 0.0\xB0 N from the "
+                                      "scene's north (37.5\xB0 from +x, set in the scene panel)"},
+      {1, Sky(0, -0.01), 0, "Frame 1: the sun 0.0\xB0 below the horizon, bearing 0.0\xB0 N from the scene's north "
+                            "(0\xB0 from +x, set in the scene panel)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kvhost::SunReadout(c.frame, c.sky, c.north), c.text);
+  const struct {
+    double bearing;
+    const char* word;
+  } words[] = {{0, "N"}, {22.4, "N"}, {22.5, "NE"}, {135, "SE"}, {202.4, "S"}, {292.5, "NW"}, {337.5, "N"}, {359.9, "N"}};
+  for (const auto& w : words) EXPECT_STREQ(kvhost::CompassWord(w.bearing), w.word) << w.bearing;
 }
 
 // A day in minutes at 46 degrees north, as the plug-in keys it.

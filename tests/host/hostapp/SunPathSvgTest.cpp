@@ -33,6 +33,8 @@ TEST(SunPathSvg, FrameTimesTravelAsTextAndLabelTheirMoments) {
   const double start = sun::EncodeDate(2025, 6, 21) + sun::EncodeTime(5, 0, 0);
   // The window's step is single precision: a quarter of an hour is not exact.
   const float quarter = static_cast<float>(15.0 / 1440.0);
+  // The text written by hand: the minute of the start, the step to 17 digits.
+  EXPECT_EQ(kvhost::FrameTimesText(start, quarter), "2025-06-21T05:00,0.010416666977107525");
   FrameTimes t;
   ASSERT_TRUE(kvhost::ParseFrameTimes(kvhost::FrameTimesText(start, quarter), t));
   EXPECT_TRUE(t.known);

@@ -100,6 +100,9 @@ TEST(KeyedScene, TheRigsKeysAreTheSunsPathAndItsLightsTurnWithIt) {
     EXPECT_FALSE(lamp.inRig);
     for (double frame : {0.0, 7.0, 7.5, 39.0}) {
       const Vec3 rig = kvhost::RigDirectionAt(k, frame);
+      // The key in effect is the frame's own, or the one before it.
+      const auto& sun = r.sun[static_cast<size_t>(frame)];
+      ExpectNear(rig, Travel(sun.first, sun.second), 1e-5, "the rig at frame " + std::to_string(frame) + order);
       ExpectNear(kvhost::LightDirectionAt(k, ray, frame), rig, 1e-12, "SunRay is the rig's light");
       ExpectNear(kvhost::LightDirectionAt(k, reflect, frame), Vec3{-rig.x, -rig.y, -rig.z}, 1e-9,
                  "SunReflect, turned half a circle, travels the other way");

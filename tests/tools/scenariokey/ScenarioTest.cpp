@@ -164,6 +164,72 @@ TEST(ScenarioRead, ShippedScenariosReadAndWriteBackTheSame) {
   }
 }
 
+// What the writer gives for a store set by hand, written out by hand too:
+// every setting in the scenario's order, decimals with a point whatever the
+// separator, and the end as the store gives it, by frames or as a date.
+TEST(ScenarioWrite, EverySettingAsAScenarioWritesIt) {
+  TIniValues v = IniDefaults();
+  v.Longitude = "33,52";
+  v.NnS = false;
+  v.Latitude = "151,13";
+  v.EnW = false;
+  v.TimeZone = -10;
+  v.NorthInScene = "30,5";
+  v.LocalSolarTime = true;
+  v.StartMonthIdx = 11;
+  v.StartDayIdx = 30;
+  v.StartHour = "04:30";
+  v.UseStopDate = false;
+  v.FrameCount = 5;
+  v.FrameStep = "2,5";
+  v.FrameStepUnit = 3;
+  v.MiscD = true;
+  v.MiscB = false;
+  v.MiscC = true;
+  v.MiscA = false;
+  v.WinPosAA = -1280;
+  v.WinPosAB = 40;
+  v.WinPosBA = 1930;
+  v.WinPosBB = -16;
+  v.SetOpnB = v.SetOpnC = v.SetOpnD = v.SetOpnE = false;
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+  const Settings head = {{"lat", "33.52"},         {"lat-hemi", "S"},       {"long", "151.13"},
+                         {"long-hemi", "W"},       {"zone", "-10"},         {"north", "30.5"},
+                         {"solar", "yes"},         {"start-month", "12"},   {"start-day", "31"},
+                         {"start-hour", "04:30"}};
+  const Settings tail = {{"step", "2.5"},
+                         {"unit", "Week"},
+                         {"intensity", "yes"},
+                         {"light2", "no"},
+                         {"reflection", "yes"},
+                         {"clear-lights", "no"},
+                         {"main-window-left", "-1280"},
+                         {"main-window-top", "40"},
+                         {"location-window-left", "1930"},
+                         {"location-window-top", "-16"},
+                         {"location-section", "folded"},
+                         {"time-section", "folded"},
+                         {"animation-section", "folded"},
+                         {"options-section", "folded"}};
+  Settings byFrames = head;
+  byFrames.push_back({"frames", "5"});
+  byFrames.insert(byFrames.end(), tail.begin(), tail.end());
+  EXPECT_EQ(ScenarioSettings(v, ','), byFrames);
+
+  v.UseStopDate = true;
+  v.EndMonthIdx = 0;
+  v.EndDayIdx = 4;
+  v.EndHour = "18:00";
+  v.Longitude = "33.52";
+  v.Latitude = "151.13";
+  v.FrameStep = "2.5";
+  v.NorthInScene = "30.5";
+  Settings byDate = head;
+  byDate.insert(byDate.end(), {{"end-month", "1"}, {"end-day", "5"}, {"end-hour", "18:00"}});
+  byDate.insert(byDate.end(), tail.begin(), tail.end());
+  EXPECT_EQ(ScenarioSettings(v, '.'), byDate);
+}
+
 TEST(ScenarioDefaults, AreANewStoresAsAScenarioWritesThem) {
   EXPECT_EQ(ScenarioDefault("lat"), "0");
   EXPECT_EQ(ScenarioDefault("lat-hemi"), "N");
