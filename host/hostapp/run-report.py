@@ -131,17 +131,18 @@ def compare_with_reference(place, span, keys, north, out, problems):
         return
     out.append("reference sun: %s, the apparent sun at sea level without refraction (the model's altitude is"
                " geometric: no air bends it)" % answer["engine"])
-    largest = answer["largest"]
-    if largest:
+    zone = "solar time" if place.solar else "zone %+d" % place.zone
+    for largest, frames in ((answer["largest"], "the %d frames" % (len(keyed) - answer["unkeyed"])),
+                            (answer["largestUp"], "the frames with the sun above the horizon")):
+        if not largest:
+            out.append("largest angle between the keyed sun and the reference's over %s: no such frame" % frames)
+            continue
         i = largest["frame"]
         when = describe_moment(day_number(span.year, 1, 1) + moments[i])
-        out.append("largest angle between the keyed sun and the reference's over the %d frames: %.3f deg at frame %d"
-                   " (%s %s): keyed altitude %.3f deg, azimuth %.3f deg; the reference's %.3f deg, %.3f deg" % (
-                       len(keyed) - answer["unkeyed"], largest["angle"], i, when,
-                       "solar time" if place.solar else "zone %+d" % place.zone, keyed[i][0], keyed[i][1],
-                       largest["altitude"], largest["azimuth"]))
-    else:
-        out.append("largest angle between the keyed sun and the reference's: no frame to compare")
+        out.append("largest angle between the keyed sun and the reference's over %s: %.3f deg at frame %d (%s %s):"
+                   " keyed altitude %.3f deg, azimuth %.3f deg; the reference's %.3f deg, %.3f deg" % (
+                       frames, largest["angle"], i, when, zone, keyed[i][0], keyed[i][1], largest["altitude"],
+                       largest["azimuth"]))
     out.extend(reference.day_lines(answer, span.year, place))
 
 

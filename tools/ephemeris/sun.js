@@ -21,7 +21,8 @@
 //
 // Prints one JSON object: {"engine": name and version, "largest": {"angle",
 // "frame", "altitude", "azimuth"} (degrees, the reference sun at that frame)
-// or null without frames, "unkeyed": how many frames had no finite keyed
+// or null without frames, "largestUp": the same over the frames whose
+// reference sun stands above the horizon, "unkeyed": how many frames had no finite keyed
 // sun and were left out, "days": [{"day": whole days since 1 January,
 // "rise", "noon", "set": minutes after that day's midnight in the run's time,
 // or null; "polar": "up" or "down" when the sun neither rises nor sets}]}.
@@ -138,6 +139,7 @@ function main() {
   const reference = new Reference(run);
   const count = frames.length / 3;
   let largest = null;
+  let largestUp = null;
   let unkeyed = 0;
   const days = [];
   for (let i = 0; i < count; ++i) {
@@ -149,7 +151,9 @@ function main() {
     } else {
       const sun = reference.horizon(reference.time(t));
       const angle = angleBetween(keyed, vector(sun.altitude, sun.azimuth));
-      if (!largest || angle > largest.angle) largest = {angle, frame: i, altitude: sun.altitude, azimuth: sun.azimuth};
+      const here = {angle, frame: i, altitude: sun.altitude, azimuth: sun.azimuth};
+      if (!largest || angle > largest.angle) largest = here;
+      if (sun.altitude > 0 && (!largestUp || angle > largestUp.angle)) largestUp = here;
     }
     const day = Math.floor(t);
     if (days.length === 0 || days[days.length - 1] !== day) days.push(day);
@@ -161,6 +165,7 @@ function main() {
   console.log(JSON.stringify({
     engine: `${engine.name} ${engine.version}`,
     largest,
+    largestUp,
     unkeyed,
     days: unique.map((day) => reference.day(day)),
   }));

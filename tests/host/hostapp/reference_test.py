@@ -102,6 +102,15 @@ class Angles(unittest.TestCase):
         # furthest from the north horizon: the noon frame, well past 90.
         self.assertEqual(largest["frame"], 12)
         self.assertGreater(largest["angle"], 90)
+        # Keyed at the zenith, the largest is the lowest sun: below the
+        # horizon at night, and over the frames with the sun up, the lowest
+        # of those.
+        answer = ask(p, moments, [(90.0, 0.0)] * 24)
+        self.assertLess(answer["largest"]["altitude"], -15)
+        up = answer["largestUp"]
+        self.assertGreater(up["altitude"], 0)
+        self.assertLess(up["altitude"], 15)
+        self.assertAlmostEqual(up["angle"], 90 - up["altitude"], places=9)
         # A frame without a finite keyed sun is left out and counted.
         keyed = [(0.0, 0.0)] * 24
         keyed[12] = (math.nan, math.nan)
