@@ -88,8 +88,8 @@ def check_templates(lights, wanted, fulls, folder, out, problems):
     out.append("light templates: the defaults, white at intensity 200%s" % where)
     for name in wanted:
         light = lights.get(name)
-        if light is None:
-            continue
+        if light is None or "light" not in light:
+            continue  # a rig of other nodes, said above
         template = DEFAULT_TEMPLATES[name]
         props = dict(light["light"])
         if name in fulls:
