@@ -106,14 +106,17 @@ def check_gltf(asset, rig, fps, out, problems):
         problems.append("sun.gltf has no node SUN")
         return
     keys = keys_of(rig, ROTATION_KEY)
-    anim = j.get("animations", [{}])[0]
+    # A run of no frame keys nothing, and the asset has nothing to animate.
+    anim = (j.get("animations") or [{}])[0]
     rotation = [c for c in anim.get("channels", []) if c["target"].get("node") == node
                 and c["target"]["path"] == "rotation"]
-    if len(rotation) != 1:
-        problems.append("sun.gltf: %d rotation channels of SUN, expected 1" % len(rotation))
+    if len(rotation) != (1 if keys else 0):
+        problems.append("sun.gltf: %d rotation channels of SUN, expected %d" % (len(rotation), 1 if keys else 0))
         return
-    sampler = anim["samplers"][rotation[0]["sampler"]]
-    times, quats = asset.read(sampler["input"]), asset.read(sampler["output"])
+    times, quats = [], []
+    if rotation:
+        sampler = anim["samplers"][rotation[0]["sampler"]]
+        times, quats = asset.read(sampler["input"]), asset.read(sampler["output"])
     if len(times) != len(keys) or len(quats) != len(keys):
         problems.append("sun.gltf: %d times and %d rotations for %d keys" % (len(times), len(quats), len(keys)))
         return

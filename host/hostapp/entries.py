@@ -8,7 +8,8 @@ April, 29 February of a common year is the 28th), an end before the start
 lies in the next year, the step is a single-precision number of days, and a
 place is degrees and minutes ("46.75" is 46 degrees and 75 minutes, 47.25
 degrees). Entries the window takes but no place has run as the window runs
-them; `place_warnings` and the notes of `read_span` say what became of them.
+them; the warnings of `Place` and the notes of `Span` say what became of
+them.
 
 Settings come as run-report.py and check-exports.py receive them: by their
 scenario names, decimals written with a point. Dates are days since
@@ -22,21 +23,25 @@ import re
 import struct
 
 MONTH_NAMES = list(calendar.month_name)[1:]
-# Days per unit of the step list, each a single-precision number as the
-# window holds it.
 STEP_UNITS = ["Minut", "Hour", "Day", "Week", "Month"]
+# The window's dates go as far as year 65535, Python's to 9999: beyond any
+# clock a run meets.
 EPOCH = datetime.date(1970, 1, 1)
-# The window's days go as far as year 65535; Python's dates stop at 9999,
-# beyond any clock a run meets.
 _WHOLE = re.compile(r" *([+-]?[0-9]+)\Z")
 _DECIMAL = re.compile(r"[ \t]*[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?[ \t]*\Z")
 
 
 def single(x):
-    """x rounded to single precision, as a Python float."""
-    return struct.unpack("<f", struct.pack("<f", x))[0]
+    """x rounded to single precision, as a Python float; infinite past the
+    largest single."""
+    try:
+        return struct.unpack("<f", struct.pack("<f", x))[0]
+    except OverflowError:
+        return math.copysign(math.inf, x)
 
 
+# Days per unit of the step list, each a single-precision number as the
+# window holds it.
 STEP_UNIT_DAYS = [single(1 / 1440), single(1 / 24), 1.0, 7.0, 30.0]
 
 
@@ -101,8 +106,12 @@ def frame_step(step_text, unit):
     """The step in days, single precision: the number times the unit's days.
     (The window forms the product in 64 bits before it rounds to single; the
     double here rounds the same but for a product halfway between two
-    singles after its 53rd bit.)"""
-    return single(decimal(step_text) * STEP_UNIT_DAYS[STEP_UNITS.index(unit)])
+    singles after its 53rd bit.) ValueError for a text that is no number or
+    a step past the largest single."""
+    step = single(decimal(step_text) * STEP_UNIT_DAYS[STEP_UNITS.index(unit)])
+    if not math.isfinite(step):
+        raise ValueError("'%s' is not a valid floating point value" % step_text)
+    return step
 
 
 def round_half_even(x):

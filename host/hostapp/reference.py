@@ -48,6 +48,8 @@ def clock(minutes):
 
 def day_lines(answer, year, place):
     """The summary's table of each day's sunrise, solar noon and sunset."""
+    if not answer["days"]:
+        return ["sun by the reference: no frame, so no day"]
     when = "the place's apparent solar time" if place.solar else "clock time of zone %+d" % place.zone
     lines = ["sun by the reference, in %s (sunrise and sunset: the upper limb on the horizon with the standard"
              " refraction, as almanacs give them):" % when,

@@ -77,9 +77,11 @@ def bearing_deg(scene_azimuth, north_deg):
     return (180.0 - from_south) % 360.0
 
 
-def check_templates(lights, wanted, fulls, folder, out, problems):
+def check_templates(lights, wanted, keyed, fulls, folder, out, problems):
     """The lights carry the templates of a run without Lights.dat: each
-    light's stored properties, and its full intensity where it is keyed."""
+    light's stored properties; with intensities `keyed`, the full intensity
+    found from its keys instead of the stored one, which is the last frame's
+    share (none to be found when no frame has the sun up)."""
     if folder and not os.path.relpath(folder).startswith(".."):
         folder = os.path.relpath(folder)
     where = " (Path is the run's own new folder %s)" % printable(folder) if folder else ""
@@ -90,10 +92,12 @@ def check_templates(lights, wanted, fulls, folder, out, problems):
         light = lights.get(name)
         if light is None or "light" not in light:
             continue  # a rig of other nodes, said above
-        template = DEFAULT_TEMPLATES[name]
+        template = dict(DEFAULT_TEMPLATES[name])
         props = dict(light["light"])
-        if name in fulls:
-            props["intensity"] = fulls[name]
+        if keyed:
+            props["intensity"] = fulls.get(name)
+            if name not in fulls:
+                del template["intensity"]
         differ = {k: props.get(k) for k, v in template.items()
                   if (abs(props.get(k, 0) - v) > 1e-3 * v if k == "intensity" else props.get(k) != v)}
         if differ:
@@ -274,7 +278,8 @@ def main():
         # The light's full intensity, from the frame with the largest factor.
         top = max(range(n), key=lambda i: factors[i]) if n else None
         full = ikeys[top]["intensity"] / factors[top] if n and factors[top] > 0 else 0.0
-        fulls[name] = full
+        if n and factors[top] > 0:
+            fulls[name] = full
         for k, f in zip(ikeys, factors):
             if abs(k["intensity"] - full * f) > 1e-6 * max(1.0, full):
                 problems.append("%s frame %d: intensity %r, expected %r x %r" % (name, k["frame"], k["intensity"], full, f))
@@ -283,7 +288,7 @@ def main():
                 name, n, ikeys[0]["intensity"], max(k["intensity"] for k in ikeys), ikeys[-1]["intensity"], n - 1,
                 full))
 
-    check_templates(lights, wanted, fulls, a.templates, out, problems)
+    check_templates(lights, wanted, intensity, fulls, a.templates, out, problems)
     if span is not None:
         check_moments(span, frames, problems)
         if place.on_earth():

@@ -88,8 +88,9 @@ done
 # --- the run ----------------------------------------------------------------
 status=0
 winrun "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" --tsxapi "$build/host/tsxapi" \
-  --auto-ok "${hostArgs[@]}" "${timingArgs[@]}" --query --north "$north" --tool-click --go --unload --write-scene "Z:$out/scene.json" \
-  --write-gltf "Z:$out/sun.gltf" --write-sunpath "Z:$out/sunpath.svg" >"$out/host.txt" || status=$?
+  --auto-ok "${hostArgs[@]}" "${timingArgs[@]}" --query --north "$north" --tool-click --go --unload \
+  --write-scene "Z:$out/scene.json" --write-gltf "Z:$out/sun.gltf" --write-sunpath "Z:$out/sunpath.svg" \
+  >"$out/host.txt" || status=$?
 # The data query's part: what the host printed up to the query's last line.
 sed '/^  api level:/q' "$out/host.txt" >"$out/query.txt"
 if [ $status -ne 0 ]; then

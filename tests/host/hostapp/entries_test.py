@@ -101,6 +101,10 @@ class Spans(unittest.TestCase):
         self.assertEqual(span(step="1", unit="Hour", end_day="22", end_hour="05:00").frames, 25)
         self.assertEqual(entries.frame_step("0.7", "Day"), entries.single(0.7))
         self.assertEqual(entries.frame_step("2", "Month"), 60.0)
+        # A step past the largest single does not convert, as in the window.
+        for text in ["1e39", "1x", "", "."]:
+            with self.subTest(step=text):
+                self.assertRaises(ValueError, entries.frame_step, text, "Day")
 
     def test_frames_given_as_a_count(self):
         settings = {k: v for k, v in BASE.items() if not k.startswith("end-")}
