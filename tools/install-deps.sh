@@ -5,7 +5,9 @@
 # Node and npm are always installed (unless the machine has them already,
 # from Debian's packages or another source): the main job checks its glTF
 # asset with the Khronos validator from npm, put into
-# tools/gltf-validate/node_modules (the version pinned by its package-lock).
+# tools/gltf-validate/node_modules, and compares its sun with Astronomy
+# Engine's, put into tools/ephemeris/node_modules (each the version pinned by
+# its package-lock).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -37,4 +39,9 @@ validator=$root/tools/gltf-validate
 if [ ! -f "$validator/node_modules/gltf-validator/package.json" ]; then
   echo "install-deps: installing the glTF validator into $validator/node_modules" >&2
   npm ci --prefix "$validator" --no-audit --no-fund --loglevel=error >&2
+fi
+ephemeris=$root/tools/ephemeris
+if [ ! -f "$ephemeris/node_modules/astronomy-engine/package.json" ]; then
+  echo "install-deps: installing Astronomy Engine into $ephemeris/node_modules" >&2
+  npm ci --prefix "$ephemeris" --no-audit --no-fund --loglevel=error >&2
 fi

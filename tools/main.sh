@@ -37,10 +37,15 @@ trap wine_session_stop EXIT
 mkdir -p out
 # The host answers the plug-in's message boxes itself (--auto-ok), so a
 # failure report shows in the output instead of waiting for a user.
+# The run clears its own files first, so what is shown below is this run's:
+# a refused scenario or a failed host has said why on stderr and left no
+# summary.
 status=0
 bash host/hostapp/run-scenario.sh "$build" "$scenario" out >/dev/null || status=$?
-echo "main: out/query.txt"
-cat out/query.txt
-echo "main: out/run.txt (also out/scene.json, out/sun.gltf with out/sun.bin, out/sunpath.svg, out/sunpath.csv, out/host.txt)"
-cat out/run.txt 2>/dev/null || true
+if [ -f out/run.txt ]; then
+  echo "main: out/query.txt"
+  cat out/query.txt
+  echo "main: out/run.txt (also out/scene.json, out/sun.gltf with out/sun.bin, out/sunpath.svg, out/sunpath.csv, out/host.txt)"
+  cat out/run.txt
+fi
 exit $status

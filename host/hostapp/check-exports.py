@@ -14,7 +14,7 @@ few lines and checks:
   its intensity keys are animated through KHR_animation_pointer;
 - the diagram is well-formed XML with one dot per rotation key, and its start
   and end labels carry the dates and times of the scenario's first and last
-  frames (the year the clock's).
+  frames, read by the window's rules (entries.py; the year the clock's).
 
 Exit code 0 when everything agrees, 1 otherwise (the problems are listed).
 """
@@ -27,13 +27,13 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+from entries import Span, date_parts, year_of
 from runfiles import INTENSITY_KEY, LUX_PER_HOST_INTENSITY, ROTATION_KEY, find_node, finish, keys_of, read_scene
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 VALIDATOR = os.path.join(ROOT, "tools", "gltf-validate")
 # Warnings of the validator that docs/host.md explains and the check allows.
 EXPLAINED_WARNINGS = set()
-UNIT_DAYS = {"Minut": 1 / 1440, "Hour": 1 / 24, "Day": 1, "Week": 7, "Month": 30}
 MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
 SVG = "{http://www.w3.org/2000/svg}"
 
@@ -106,14 +106,17 @@ def check_gltf(asset, rig, fps, out, problems):
         problems.append("sun.gltf has no node SUN")
         return
     keys = keys_of(rig, ROTATION_KEY)
-    anim = j.get("animations", [{}])[0]
+    # A run of no frame keys nothing, and the asset has nothing to animate.
+    anim = (j.get("animations") or [{}])[0]
     rotation = [c for c in anim.get("channels", []) if c["target"].get("node") == node
                 and c["target"]["path"] == "rotation"]
-    if len(rotation) != 1:
-        problems.append("sun.gltf: %d rotation channels of SUN, expected 1" % len(rotation))
+    if len(rotation) != (1 if keys else 0):
+        problems.append("sun.gltf: %d rotation channels of SUN, expected %d" % (len(rotation), 1 if keys else 0))
         return
-    sampler = anim["samplers"][rotation[0]["sampler"]]
-    times, quats = asset.read(sampler["input"]), asset.read(sampler["output"])
+    times, quats = [], []
+    if rotation:
+        sampler = anim["samplers"][rotation[0]["sampler"]]
+        times, quats = asset.read(sampler["input"]), asset.read(sampler["output"])
     if len(times) != len(keys) or len(quats) != len(keys):
         problems.append("sun.gltf: %d times and %d rotations for %d keys" % (len(times), len(quats), len(keys)))
         return
@@ -170,7 +173,7 @@ def label_of(moment):
     return "%d %s %d %02d:%02d" % (m.day, MONTHS[m.month - 1], m.year, m.hour, m.minute)
 
 
-def check_svg(path, settings, key_count, out, problems):
+def check_svg(path, settings, year, key_count, out, problems):
     try:
         root = ET.parse(path).getroot()
     except ET.ParseError as e:
@@ -183,11 +186,8 @@ def check_svg(path, settings, key_count, out, problems):
     texts = {t.get("class"): t.text for t in root.iter(SVG + "text")}
     hours = [t.text for t in root.iter(SVG + "text") if t.get("class") == "hour"]
     if key_count:
-        hh, mm = (int(v) for v in settings["start-hour"].split(":"))
-        start = datetime.datetime(datetime.date.today().year, int(settings["start-month"]),
-                                  int(settings["start-day"]), hh, mm)
-        step = float(settings["step"]) * UNIT_DAYS[settings["unit"]]
-        end = start + datetime.timedelta(days=step * (key_count - 1))
+        span = Span(settings, year)
+        start, end = date_parts(span.start), date_parts(span.date_of(key_count - 1))
         for cls, want in (("start-label", "start " + label_of(start)), ("end-label", "end " + label_of(end))):
             if texts.get(cls) != want:
                 problems.append("sunpath.svg %s %r, expected %r" % (cls, texts.get(cls), want))
@@ -217,7 +217,7 @@ def main():
     validate(gltf, out, problems)
     check_gltf(Asset(gltf), rig, a.frame_rate, out, problems)
     keys = sum(1 for k in rig["keys"] if k["code"] == ROTATION_KEY)
-    check_svg(os.path.join(a.out, "sunpath.svg"), settings, keys, out, problems)
+    check_svg(os.path.join(a.out, "sunpath.svg"), settings, year_of(a.frame_times), keys, out, problems)
     return finish(out, problems, "EXPORTS DISAGREE with the scene:",
                   "exports agree: the glTF asset and the sun path hold the scene's keys")
 

@@ -15,19 +15,31 @@ output, prints a short summary and checks the run against the frames:
   keyed every light has one intensity key (code 14) per frame, proportional
   to the frame's intensity factor, frame 0 written twice (its start
   intensity is keyed again after the last frame); without, none;
-- the plug-in showed no message box.
+- the plug-in showed no message box;
+- the lights carry the default templates (the run's folder holds no
+  Lights.dat);
+- the entries, read by the window's rules (entries.py), give the sun-path
+  command's frame count and each frame's moment.
+
+The summary warns first of entries the window takes but no place has, and
+says what the window did to others (a day lowered, an hour taken mod 24, an
+end in the next year). It then gives the largest angle between the keyed sun
+and the reference's (Astronomy Engine, reference.py) over every frame, and
+each day's sunrise, solar noon and sunset by the reference; the model's
+distance from the sky is stated, not checked.
 
 Exit code 0 when everything agrees, 1 otherwise (the problems are listed).
 """
 import argparse
 import csv
 import math
+import os
 import re
 import sys
 
-from runfiles import INTENSITY_KEY, ROTATION_KEY, find_node, finish, read_scene
-
-
+import reference
+from entries import Place, Span, day_number, describe_moment, year_of
+from runfiles import DEFAULT_TEMPLATES, INTENSITY_KEY, ROTATION_KEY, find_node, finish, printable, read_scene
 
 def describe(s):
     place = "%s %s %s %s, zone %s, north %s" % (s["lat"], s["lat-hemi"], s["long"], s["long-hemi"], s["zone"], s["north"])
@@ -65,6 +77,79 @@ def bearing_deg(scene_azimuth, north_deg):
     return (180.0 - from_south) % 360.0
 
 
+def check_templates(lights, wanted, keyed, fulls, folder, out, problems):
+    """The lights carry the templates of a run without Lights.dat: each
+    light's stored properties; with intensities `keyed`, the full intensity
+    found from its keys instead of the stored one, which is the last frame's
+    share (none to be found when no frame has the sun up)."""
+    if folder and not os.path.relpath(folder).startswith(".."):
+        folder = os.path.relpath(folder)
+    where = " (Path is the run's own new folder %s)" % printable(folder) if folder else ""
+    if folder and os.path.exists(os.path.join(folder, "Lights.dat")):
+        problems.append("the run's folder %s holds a Lights.dat" % printable(folder))
+    out.append("light templates: the defaults, white at intensity 200%s" % where)
+    for name in wanted:
+        light = lights.get(name)
+        if light is None or "light" not in light:
+            continue  # a rig of other nodes, said above
+        template = dict(DEFAULT_TEMPLATES[name])
+        props = dict(light["light"])
+        if keyed:
+            props["intensity"] = fulls.get(name)
+            if name not in fulls:
+                del template["intensity"]
+        differ = {k: props.get(k) for k, v in template.items()
+                  if (abs(props.get(k, 0) - v) > 1e-3 * v if k == "intensity" else props.get(k) != v)}
+        if differ:
+            problems.append("%s: %s, not the default template's" % (name, differ))
+
+
+def check_moments(span, frames, problems):
+    """The entries, read by the window's rules, give the sun-path command's
+    frames: as many, each at the same moment."""
+    if span.frames != len(frames):
+        problems.append("the entries give %d frames by the window's rules, the sun-path command %d" % (
+            span.frames, len(frames)))
+    for i, fr in enumerate(frames[:span.frames]):
+        if abs(span.moment(i) - fr["t"]) > 1e-8:
+            problems.append("frame %d: the entries give t = %.9f, the sun-path command %.9f" % (
+                i, span.moment(i), fr["t"]))
+            break
+
+
+def compare_with_reference(place, span, keys, north, out, problems):
+    """The largest angle between the keyed sun and the reference's over every
+    frame, and each day's sunrise, solar noon and sunset by the reference."""
+    keyed = []
+    for k in keys:
+        if any(c is None for c in k["direction"]):
+            keyed.append((math.nan, math.nan))
+            continue
+        alt, az = read_back(k["direction"])
+        keyed.append((math.degrees(alt), bearing_deg(az, north)))
+    moments = [span.moment(i) for i in range(len(keyed))]
+    try:
+        answer = reference.compare(place, span.year, moments, keyed)
+    except reference.Unavailable as e:
+        problems.append(str(e))
+        return
+    out.append("reference sun: %s, the apparent sun at sea level without refraction (the model's altitude is"
+               " geometric: no air bends it)" % answer["engine"])
+    zone = "solar time" if place.solar else "zone %+d" % place.zone
+    for largest, frames in ((answer["largest"], "the %d frames" % (len(keyed) - answer["unkeyed"])),
+                            (answer["largestUp"], "the frames with the sun above the horizon")):
+        if not largest:
+            out.append("largest angle between the keyed sun and the reference's over %s: no such frame" % frames)
+            continue
+        i = largest["frame"]
+        when = describe_moment(day_number(span.year, 1, 1) + moments[i])
+        out.append("largest angle between the keyed sun and the reference's over %s: %.3f deg at frame %d (%s %s):"
+                   " keyed altitude %.3f deg, azimuth %.3f deg; the reference's %.3f deg, %.3f deg" % (
+                       frames, largest["angle"], i, when, zone, keyed[i][0], keyed[i][1], largest["altitude"],
+                       largest["azimuth"]))
+    out.extend(reference.day_lines(answer, span.year, place))
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--scenario", required=True, help="the scenario file, as the summary names it")
@@ -75,6 +160,8 @@ def main():
     p.add_argument("--host", required=True)
     p.add_argument("--separator", default=".", help="the decimal separator the texts were given in")
     p.add_argument("--tolerance", type=float, default=1e-5)
+    p.add_argument("--frame-times", help="the host's --frame-times, whose year is the run's (default: this year)")
+    p.add_argument("--templates", metavar="FOLDER", help="the folder the run made for Path, without a Lights.dat")
     a = p.parse_args()
 
     scenario = dict(setting.split("=", 1) for setting in a.setting)
@@ -85,8 +172,16 @@ def main():
     frames = read_frames(a.sunpath)
     with open(a.host, encoding="latin-1") as f:
         host = f.read()
-    out = ["scenario: %s" % a.scenario, "  %s" % describe(scenario),
-           "  entered with the Wine user's decimal separator '%s'" % a.separator]
+    out = ["scenario: %s" % printable(a.scenario), "  %s" % printable(describe(scenario)),
+           "  entered with the Wine user's decimal separator '%s'" % printable(a.separator)]
+    year = year_of(a.frame_times)
+    try:
+        place, span = Place(scenario), Span(scenario, year)
+        out += ["  warning: %s" % printable(w) for w in place.warnings]
+        out += ["  note: %s" % printable(n) for n in span.notes]
+    except ValueError as e:
+        place = span = None
+        problems.append("the entries do not read as the window reads them: %s" % printable(str(e)))
 
     go = re.search(r"^  done in ([0-9.]+) s", host, re.M)
     out.append("Go: %s" % ("done in %s s inside the button's click" % go.group(1) if go else "not pressed"))
@@ -94,6 +189,7 @@ def main():
         problems.append("the host program did not press Go")
     boxes = re.findall(r"^message box \"([^\"]*)\" \(([^)]*)\):\n  (.*)$", host, re.M)
     for caption, kind, text in boxes:
+        caption, kind, text = (printable(t.encode("latin-1")) for t in (caption, kind, text))
         out.append("message box \"%s\" (%s): %s" % (caption, kind, text))
         problems.append("the plug-in reported \"%s\"" % text)
 
@@ -162,6 +258,7 @@ def main():
                % (worst, worst_frame, a.tolerance))
 
     factors = [fr["intensity"] for fr in frames]
+    fulls = {}
     for name in wanted:
         light = lights.get(name)
         if light is None:
@@ -181,6 +278,8 @@ def main():
         # The light's full intensity, from the frame with the largest factor.
         top = max(range(n), key=lambda i: factors[i]) if n else None
         full = ikeys[top]["intensity"] / factors[top] if n and factors[top] > 0 else 0.0
+        if n and factors[top] > 0:
+            fulls[name] = full
         for k, f in zip(ikeys, factors):
             if abs(k["intensity"] - full * f) > 1e-6 * max(1.0, full):
                 problems.append("%s frame %d: intensity %r, expected %r x %r" % (name, k["frame"], k["intensity"], full, f))
@@ -188,6 +287,14 @@ def main():
             out.append("%s: intensity keyed at %d frames, %g at frame 0, %g at most, %g at frame %d (full %g)" % (
                 name, n, ikeys[0]["intensity"], max(k["intensity"] for k in ikeys), ikeys[-1]["intensity"], n - 1,
                 full))
+
+    check_templates(lights, wanted, intensity, fulls, a.templates, out, problems)
+    if span is not None:
+        check_moments(span, frames, problems)
+        if place.on_earth():
+            compare_with_reference(place, span, keys[:n], north, out, problems)
+        else:
+            out.append("reference sun: none, for a latitude no place has")
 
     return finish(out, problems, "DISAGREES with the sun-path command or the scenario:",
                   "agrees: every key matches the sun-path command's frame")

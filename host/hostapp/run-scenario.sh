@@ -17,7 +17,9 @@
 #
 # Writes <out>/host.txt (the host program's whole output), query.txt (its
 # data query part), scene.json, sun.gltf with sun.bin, sunpath.svg,
-# sunpath.csv and run.txt. Report options (e.g.
+# sunpath.csv and run.txt, after removing them and the run's folder
+# <out>/plugin-path first: a run that stops early leaves only what it wrote.
+# Report options (e.g.
 # --tolerance 1e-5) go to run-report.py, whose exit code fails the run when
 # the keys disagree. Expects a running Wine session (tools/wine-env.sh,
 # wine_session_start); the settings key of its prefix is replaced, and left
@@ -30,25 +32,34 @@ build=$(cd "$1" && pwd)
 scenario=$2
 out=$3
 shift 3
-[ -f "$scenario" ] || { echo "run-scenario: no scenario file $scenario" >&2; exit 2; }
+# What other programs print goes to the terminal through this, so that the
+# bytes of a scenario file never reach it as control codes.
+printable() { python3 "$here/runfiles.py" printable; }
+[ -f "$scenario" ] || { echo "run-scenario: no scenario file $scenario" | printable >&2; exit 2; }
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 winrun() { "$root/tools/wine-run" "$@" </dev/null | tr -d '\r'; }
+folder=$out/plugin-path
+rm -rf "$folder"
+rm -f "$out/host.txt" "$out/query.txt" "$out/scene.json" "$out/sun.gltf" "$out/sun.bin" "$out/sunpath.svg" \
+  "$out/sunpath.csv" "$out/sunpath.err" "$out/run.txt"
 
 # --- the scenario, into the settings key -------------------------------------
 # scenariokey reads the scenario, replaces the key with it through the
 # store's own save and prints the arguments of the two checks below. Path is
-# the out folder, which holds no Lights.dat: the rig gets the default
-# templates, so a run does not depend on what was saved before.
-winOut="Z:${out//\//\\}\\"
+# a folder the run makes afresh, so the rig gets the default templates
+# whatever was saved before: the interactive host, which inherits the key,
+# may have written a Lights.dat into the last run's.
+winFolder="Z:${folder//\//\\}\\"
 plan=$(mktemp "$out/.plan.XXXXXX")
 trap 'rm -f "$plan" "$plan.err"' EXIT
 status=0
-winrun "$build/tools/scenariokey/scenariokey.exe" "$scenario" "$winOut" >"$plan" 2>"$plan.err" || status=$?
+winrun "$build/tools/scenariokey/scenariokey.exe" "$scenario" "$winFolder" >"$plan" 2>"$plan.err" || status=$?
 if [ $status -ne 0 ]; then
-  tr -d '\r' <"$plan.err" >&2
+  printable <"$plan.err" >&2
   exit 2
 fi
+mkdir "$folder"
 sunpathArgs=()
 reportArgs=()
 hostArgs=()
@@ -63,11 +74,10 @@ done <"$plan"
 # times, as the sun-path command reads the scenario. When it refuses the
 # scenario, the run goes on to show what the plug-in does with it, and the
 # command's refusal below ends the check.
+timingArgs=()
 if timing=$(winrun "$build/tools/sunpath/sunpath.exe" "${sunpathArgs[@]}" --host-timing 2>/dev/null); then
-  while IFS= read -r line; do hostArgs+=("$line"); done <<<"$timing"
+  while IFS= read -r line; do timingArgs+=("$line"); done <<<"$timing"
 fi
-rm -f "$out/host.txt" "$out/query.txt" "$out/scene.json" "$out/sun.gltf" "$out/sun.bin" "$out/sunpath.svg" \
-  "$out/sunpath.csv" "$out/run.txt"
 # The host's scene gets the scenario's north, so that its view, and what is
 # made from the scene, show the compass the plug-in turned the rig by.
 north=0
@@ -78,12 +88,13 @@ done
 # --- the run ----------------------------------------------------------------
 status=0
 winrun "$build/host/hostapp/kelvane-host.exe" --plugin "$build/plugin/Duz.tsx" --tsxapi "$build/host/tsxapi" \
-  --auto-ok "${hostArgs[@]}" --query --north "$north" --tool-click --go --unload --write-scene "Z:$out/scene.json" \
-  --write-gltf "Z:$out/sun.gltf" --write-sunpath "Z:$out/sunpath.svg" >"$out/host.txt" || status=$?
+  --auto-ok "${hostArgs[@]}" "${timingArgs[@]}" --query --north "$north" --tool-click --go --unload \
+  --write-scene "Z:$out/scene.json" --write-gltf "Z:$out/sun.gltf" --write-sunpath "Z:$out/sunpath.svg" \
+  >"$out/host.txt" || status=$?
 # The data query's part: what the host printed up to the query's last line.
 sed '/^  api level:/q' "$out/host.txt" >"$out/query.txt"
 if [ $status -ne 0 ]; then
-  cat "$out/host.txt" >&2
+  printable <"$out/host.txt" >&2
   echo "run-scenario: the host program failed (exit code $status)" >&2
   exit 1
 fi
@@ -95,7 +106,7 @@ if ! winrun "$build/tools/sunpath/sunpath.exe" "${sunpathArgs[@]}" >"$out/sunpat
     echo "scenario: $scenario"
     grep -A1 '^message box' "$out/host.txt" || true
     echo "the sun-path command refused the scenario: $(tr -d '\r' <"$out/sunpath.err")"
-  } >"$out/run.txt"
+  } | printable >"$out/run.txt"
   rm -f "$out/sunpath.err"
   cat "$out/run.txt"
   exit 1
@@ -103,8 +114,9 @@ fi
 rm -f "$out/sunpath.err"
 
 python3 "$here/run-report.py" --scenario "$scenario" --host "$out/host.txt" --scene "$out/scene.json" \
-  --sunpath "$out/sunpath.csv" "${reportArgs[@]}" "$@" >"$out/run.txt" || status=$?
+  --sunpath "$out/sunpath.csv" --templates "$folder" "${reportArgs[@]}" "${timingArgs[@]}" "$@" \
+  >"$out/run.txt" || status=$?
 python3 "$here/check-exports.py" --out "$out" --scene "$out/scene.json" "${reportArgs[@]}" "${hostArgs[@]}" \
-  >>"$out/run.txt" || status=$?
+  "${timingArgs[@]}" >>"$out/run.txt" || status=$?
 cat "$out/run.txt"
 exit $status
