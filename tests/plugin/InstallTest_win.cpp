@@ -10,12 +10,12 @@
 #include <windows.h>
 
 #include <fstream>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/plugin/HostProgram_win.h"
 #include "tests/support/ChildProcess_win.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SettingsKey_win.h"
@@ -51,33 +51,6 @@ std::vector<std::string> ListLines(const std::string& bytes) {
   return lines;
 }
 
-struct WindowSearch {
-  DWORD process;
-  const std::function<bool(HWND)>& match;
-  HWND found;
-};
-
-BOOL CALLBACK FindProcessWindow(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<WindowSearch*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(h, &pid);
-  if (pid != s->process || !IsWindowVisible(h) || !s->match(h)) return TRUE;
-  s->found = h;
-  return FALSE;
-}
-
-// A visible top-level window of that process which `match` accepts, waited
-// for up to 10 s.
-HWND WaitForWindow(DWORD process, const std::function<bool(HWND)>& match) {
-  for (int i = 0; i < 1000; ++i) {
-    WindowSearch s{process, match, nullptr};
-    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&s));
-    if (s.found != nullptr) return s.found;
-    Sleep(10);
-  }
-  return nullptr;
-}
-
 template <class Condition>
 bool WaitUntil(Condition condition) {
   for (int i = 0; i < 500; ++i) {
@@ -97,8 +70,8 @@ std::vector<std::string> Items(HWND combo) {
     std::wstring text(static_cast<size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
     text.resize(static_cast<size_t>(SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&text[0]))));
     std::string ansi(text.size() * 2 + 1, '\0');
-    ansi.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &ansi[0],
-                                                        static_cast<int>(ansi.size()), nullptr, nullptr)));
+    ansi.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
+                                                        &ansi[0], static_cast<int>(ansi.size()), nullptr, nullptr)));
     items.push_back(ansi);
   }
   return items;
@@ -131,31 +104,20 @@ class InstalledRelease : public ::testing::Test {
   // location window's list.
   HWND StartHostAndOpenTheList() {
     host = std::make_unique<wintest::ChildProcess>();
-    const std::string command = "\"" + WindowsPath(KELVANE_HOST_PATH) + "\" --plugin \"" + pluginFolder +
-                                "Duz.tsx\" --tsxapi \"" + WindowsPath(KELVANE_TSXAPI_DIR) + "\"";
-    HANDLE nul = wintest::InheritableFile("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                          OPEN_EXISTING);
-    char previous[MAX_PATH] = "";
-    GetCurrentDirectoryA(sizeof previous, previous);
-    SetCurrentDirectoryA(hostFolder.c_str());  // the folder the child starts in
-    const bool started = host->Start(command, nul, nul, nul);
-    SetCurrentDirectoryA(previous);
-    CloseHandle(nul);
+    const bool started = hostprogram::Start(*host, pluginFolder + "Duz.tsx", hostFolder);
     EXPECT_TRUE(started) << GetLastError();
     if (!started) return nullptr;
-
-    view = WaitForWindow(host->Id(), [](HWND h) { return ClassOf(h) == "KelvaneHostMainView"; });
-    EXPECT_NE(view, nullptr);
-    HWND button = nullptr;
-    WaitUntil([&] { return (button = FindWindowExA(view, nullptr, "Button", nullptr)) != nullptr; });
-    EXPECT_NE(button, nullptr) << "the plug-in's tool button";
+    HWND button = hostprogram::WaitForToolButton(host->Id(), &view);
+    EXPECT_NE(button, nullptr) << "the host's view and the plug-in's tool button";
     if (button == nullptr) return nullptr;
     PostMessageA(button, BM_CLICK, 0, 0);
-    HWND main = WaitForWindow(host->Id(), [](HWND h) { return ClassOf(h) == "KelvaneForm" && TextOf(h) == "Kelvane"; });
+    HWND main = hostprogram::WaitForWindow(
+        host->Id(), [](HWND h) { return ClassOf(h) == "KelvaneForm" && TextOf(h) == "Kelvane"; });
     EXPECT_NE(main, nullptr) << "the main window";
     if (main == nullptr) return nullptr;
     PostMessageA(FindChild(main, "Button", "Get/Set location"), BM_CLICK, 0, 0);
-    locator = WaitForWindow(host->Id(), [](HWND h) { return ClassOf(h) == "KelvaneForm" && TextOf(h).rfind("fLocator", 0) == 0; });
+    locator = hostprogram::WaitForWindow(
+        host->Id(), [](HWND h) { return ClassOf(h) == "KelvaneForm" && TextOf(h).rfind("fLocator", 0) == 0; });
     EXPECT_NE(locator, nullptr) << "the location window";
     return locator != nullptr ? FindChild(locator, "ComboBox") : nullptr;
   }
@@ -166,7 +128,7 @@ class InstalledRelease : public ::testing::Test {
     ASSERT_NE(folderButton, nullptr);
     PostMessageA(folderButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageA(folderButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    HWND dialog = WaitForWindow(
+    HWND dialog = hostprogram::WaitForWindow(
         host->Id(), [](HWND h) { return ClassOf(h) == "#32770" && TextOf(h) == "Open file with locations"; });
     ASSERT_NE(dialog, nullptr) << "the open-file dialog";
     SendMessageA(GetDlgItem(dialog, 0x47C /* cmb13, the file name */), WM_SETTEXT, 0,

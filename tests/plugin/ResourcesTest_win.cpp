@@ -157,11 +157,13 @@ TEST(DuzVersion, FilePropertiesShowTheRelease) {
       {"FileDescription", "Kelvane plug-in: animates the sun in the scene"},
   };
   for (const auto& s : strings) {
+    const std::string name = block + std::string(s.name);
     char* text = nullptr;
-    EXPECT_TRUE(VerQueryValueA(info.data(), (block + std::string(s.name)).c_str(), reinterpret_cast<void**>(&text),
-                               &length) &&
-                text != nullptr && std::string(text) == s.text)
-        << s.name << ": " << (text != nullptr ? text : "(none)");
+    if (!VerQueryValueA(info.data(), name.c_str(), reinterpret_cast<void**>(&text), &length) || text == nullptr) {
+      ADD_FAILURE() << "no " << name;
+      continue;
+    }
+    EXPECT_STREQ(text, s.text.c_str()) << s.name;
   }
 }
 
