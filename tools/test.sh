@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the native build (plain and with sanitizers), the
 # Windows build under Wine, and the fuzz targets, each run for a few seconds
-# (clang, libFuzzer). Installs what is missing first.
+# (clang, libFuzzer). Installs what is missing first. Once the Windows tests
+# pass, makes the release zip (tools/make-release.sh) from that build.
 # Usage: tools/test.sh [native|asan|win32|fuzz ...]   (default: all four)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,12 +31,24 @@ for c in "${configs[@]}"; do
     fi
     trap wine_session_stop EXIT
   fi
+  # The DLL the Windows tests load, as they load it.
+  [ "$c" = win32 ] && tested=$(sha256sum build/win32/plugin/Duz.tsx | cut -c1-64)
   ctest --preset "$c" -j "$jobs" 2>&1 | tee "build/$c/ctest.log"
   rc=${PIPESTATUS[0]}
   [ "$c" = win32 ] && { wine_session_stop; trap - EXIT; }
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "build/$c/ctest.log" | tail -n 1)
   summary+=("$c: ${line:-no result}")
   [ "$rc" -eq 0 ] || status=1
+  # Once the Windows tests pass, the release zip, whose Duz.tsx must be the
+  # one they ran.
+  if [ "$c" = win32 ] && [ "$rc" -eq 0 ]; then
+    echo "=== win32: release zip"
+    if bash tools/make-release.sh --from-build --tested-dll-sha256 "$tested"; then
+      summary+=("release: dist/Kelvane-$(sed -n 's/^version //p' build/win32/release-files.txt)-win32.zip, with the tested Duz.tsx")
+    else
+      status=1; summary+=("release: the zip failed its checks (see above)")
+    fi
+  fi
 done
 echo "=== summary"
 printf '%s\n' "${summary[@]}"

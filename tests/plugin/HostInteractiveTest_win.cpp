@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/plugin/HostProgram_win.h"
 #include "tests/support/ChildProcess_win.h"
 #include "tests/support/SettingsKey_win.h"
 #include "tests/support/WinTestSupport_win.h"
@@ -16,56 +17,20 @@ namespace {
 using wintest::TextOf;
 using wintest::WindowsPath;
 
-struct Search {
-  DWORD process;
-  std::string className;
-  HWND owner;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindOne(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<Search*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(h, &pid);
-  if (pid == s->process && wintest::ClassOf(h) == s->className && IsWindowVisible(h) &&
-      GetWindow(h, GW_OWNER) == s->owner) {
-    s->found = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// A visible top-level window of that process, class and owner, waited for.
+// A visible top-level window of the host of that class and owner, waited for.
 HWND WaitForWindow(DWORD process, const char* className, HWND owner) {
-  for (int i = 0; i < 1000; ++i) {
-    Search s{process, className, owner};
-    EnumWindows(FindOne, reinterpret_cast<LPARAM>(&s));
-    if (s.found != nullptr) return s.found;
-    Sleep(10);
-  }
-  return nullptr;
+  return hostprogram::WaitForWindow(
+      process, [&](HWND h) { return wintest::ClassOf(h) == className && GetWindow(h, GW_OWNER) == owner; });
 }
 
 TEST(InteractiveHost, ToolButtonOpensTheWindowsAndClosingTheViewUnloads) {
   settingskey::Delete();
-  std::string command = "\"" + WindowsPath(KELVANE_HOST_PATH) + "\" --plugin \"" + WindowsPath(KELVANE_DUZ_PATH) +
-                        "\" --tsxapi \"" + WindowsPath(KELVANE_TSXAPI_DIR) + "\"";
-  // The host's report of its steps is not this test's output.
-  HANDLE nul = wintest::InheritableFile("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        OPEN_EXISTING);
   wintest::ChildProcess host;
-  const bool started = host.Start(command, nul, nul, nul);
-  CloseHandle(nul);
-  ASSERT_TRUE(started) << GetLastError();
+  ASSERT_TRUE(hostprogram::Start(host, WindowsPath(KELVANE_DUZ_PATH))) << GetLastError();
 
-  HWND view = WaitForWindow(host.Id(), "KelvaneHostMainView", nullptr);
+  HWND view = nullptr;
+  HWND button = hostprogram::WaitForToolButton(host.Id(), &view);
   ASSERT_NE(view, nullptr);
-  // The view comes first, the plug-in's button once the plug-in is loaded.
-  HWND button = nullptr;
-  for (int i = 0; i < 1000 && button == nullptr; ++i) {
-    button = FindWindowExA(view, nullptr, "Button", nullptr);
-    if (button == nullptr) Sleep(10);
-  }
   ASSERT_NE(button, nullptr);
   EXPECT_NE(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "the tool button shows bitmap 1";
 

@@ -1,10 +1,12 @@
 // What the host reads from the built Duz.tsx: the tool button's picture
 // (bitmap 1, stored with 8 bits per pixel and a 256-colour palette), its hint
-// (string 1), and the data block of the query; and the help page that ships
-// beside it, opened by the main window's "?".
+// (string 1), and the data block of the query; the version that the
+// system's file properties show; and the help page that ships beside it,
+// opened by the main window's "?".
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -103,6 +105,66 @@ TEST_F(DuzResources, DataQueryNamesTheTool) {
   std::memcpy(&v2, block + 98, 2);
   EXPECT_EQ(v1, 1);
   EXPECT_EQ(v2, 1);
+}
+
+// The version resource as the file properties read it: the fixed numbers,
+// the one language and code page of the translation list, and the strings
+// of that block. The release's version comes from the build.
+TEST(DuzVersion, FilePropertiesShowTheRelease) {
+  const std::string path = WindowsPath(KELVANE_DUZ_PATH);
+  DWORD unused = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &unused);
+  ASSERT_GT(size, 0u) << "error " << GetLastError();
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, info.data()));
+
+  const std::string version = KELVANE_VERSION;
+  unsigned major = 0, minor = 0, patch = 0;
+  char rest = 0;
+  ASSERT_EQ(std::sscanf(version.c_str(), "%u.%u.%u%c", &major, &minor, &patch, &rest), 3) << version;
+  void* value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", &value, &length));
+  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+  EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(minor, major)));
+  EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, patch)));
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+  EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u) << "no debug, pre-release or patched build";
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+  EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
+
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", &value, &length));
+  ASSERT_EQ(length, 4u) << "one language and code page";
+  const auto* translation = static_cast<const WORD*>(value);
+  EXPECT_EQ(translation[0], 0x0409) << "US English";
+  EXPECT_EQ(translation[1], 1200) << "Unicode";
+  char block[64];
+  std::snprintf(block, sizeof block, "\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
+
+  const struct {
+    const char* name;
+    std::string text;
+  } strings[] = {
+      {"ProductName", "Kelvane"},
+      {"ProductVersion", version},
+      {"FileVersion", version},
+      {"OriginalFilename", "Duz.tsx"},
+      {"InternalName", "Duz"},
+      {"CompanyName", "The Kelvane developers"},  // the author of the data block
+      {"FileDescription", "Kelvane plug-in: animates the sun in the scene"},
+  };
+  for (const auto& s : strings) {
+    const std::string name = block + std::string(s.name);
+    char* text = nullptr;
+    if (!VerQueryValueA(info.data(), name.c_str(), reinterpret_cast<void**>(&text), &length) || text == nullptr) {
+      ADD_FAILURE() << "no " << name;
+      continue;
+    }
+    EXPECT_STREQ(text, s.text.c_str()) << s.name;
+  }
 }
 
 // What the plug-in asked the shell and the help viewer, through its own
