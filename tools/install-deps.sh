@@ -14,10 +14,11 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 
 # blender (with python3-numpy, which its glTF importer needs): the tests' glTF
 # consumer, about 30 s and 630 MB to install here. tzdata: the capitals
-# list's test reads the summer times from it.
+# list's test reads the summer times from it. python3-fonttools with
+# fonts-dejavu-core: the sun-path diagram's texts measured in their face.
 pkgs=(cmake g++ make g++-mingw-w64-i686-posix wine wine32:i386 fonts-wine xvfb xauth imagemagick
       libbenchmark-dev googletest python3 clang libclang-rt-14-dev libtinygltf-dev nlohmann-json3-dev
-      librsvg2-bin blender python3-numpy tzdata)
+      librsvg2-bin blender python3-numpy tzdata python3-fonttools fonts-dejavu-core)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
 command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
