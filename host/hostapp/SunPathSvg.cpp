@@ -390,7 +390,8 @@ std::string SunPathSvg(const KeyedScene& scene, const SunPathOptions& options) {
 
   // The start and end rings first, which no label may cover; then the hours,
   // each beside its dot; then the start and end labels where they find room.
-  constexpr double kRingRadius = 7, kRingReach = kRingRadius + 1;  // with half the stroke
+  constexpr int kRingRadius = 7;
+  constexpr double kRingReach = kRingRadius + 1;  // with half the stroke
   if (!dots.empty()) {
     for (const Dot* d : {&dots.front(), &dots.back()})
       layout.Taken({d->at.x - kRingReach, d->at.y - kRingReach, d->at.x + kRingReach, d->at.y + kRingReach});
@@ -418,9 +419,9 @@ std::string SunPathSvg(const KeyedScene& scene, const SunPathOptions& options) {
     const Dot& first = dots.front();
     const Dot& last = dots.back();
     svg += "<circle class=\"start\" cx=\"" + Num(first.at.x) + "\" cy=\"" + Num(first.at.y) + "\" r=\"" +
-           Num(kRingRadius) + "\" fill=\"none\" stroke=\"#1f8a3b\" stroke-width=\"2\"/>\n";
+           std::to_string(kRingRadius) + "\" fill=\"none\" stroke=\"#1f8a3b\" stroke-width=\"2\"/>\n";
     svg += "<circle class=\"end\" cx=\"" + Num(last.at.x) + "\" cy=\"" + Num(last.at.y) + "\" r=\"" +
-           Num(kRingRadius) + "\" fill=\"none\" stroke=\"#b3261e\" stroke-width=\"2\"/>\n";
+           std::to_string(kRingRadius) + "\" fill=\"none\" stroke=\"#b3261e\" stroke-width=\"2\"/>\n";
     // Clear of the ring's box in every direction: its half-width times the
     // square root of 2, and a pixel.
     const double gap = kRingReach * std::sqrt(2.0) + 1;
