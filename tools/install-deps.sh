@@ -5,7 +5,9 @@
 # Node and npm are always installed (unless the machine has them already,
 # from Debian's packages or another source): the main job checks its glTF
 # asset with the Khronos validator from npm, put into
-# tools/gltf-validate/node_modules (the version pinned by its package-lock).
+# tools/gltf-validate/node_modules, and the tests read it with three.js,
+# put into tools/gltf-three/node_modules (each the version pinned by its
+# package-lock).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -39,4 +41,10 @@ validator=$root/tools/gltf-validate
 if [ ! -f "$validator/node_modules/gltf-validator/package.json" ]; then
   echo "install-deps: installing the glTF validator into $validator/node_modules" >&2
   npm ci --prefix "$validator" --no-audit --no-fund --loglevel=error >&2
+fi
+# three.js, the second consumer of the main job's glTF asset (its GLTFLoader).
+three=$root/tools/gltf-three
+if [ ! -f "$three/node_modules/three/package.json" ]; then
+  echo "install-deps: installing three.js into $three/node_modules" >&2
+  npm ci --prefix "$three" --no-audit --no-fund --loglevel=error >&2
 fi

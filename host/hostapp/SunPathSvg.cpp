@@ -160,7 +160,8 @@ struct Placed {
 
 // A label near a dot, kept clear of what `layout` holds: tried at distances
 // from `gap` outwards, and in each in directions from straight away from the
-// chart's centre (where the path is not) round to the other side. A place
+// chart's centre (where the path is not) round to the other side, in steps
+// of 7.5 degrees. A place
 // clear of every text and ring always beats one that is not; among those,
 // each dot covered costs as much as moving kPixelsPerDot farther out, and a
 // turn away from straight out a little. Without a clear place anywhere, the
@@ -186,10 +187,13 @@ Placed PlaceLabel(const Layout& layout, const PointF& at, double gap, double fon
       // 0, +7.5, -7.5, +15, -15, ... 180 degrees
       const double turn = (step % 2 == 1 ? 1 : -1) * ((step + 1) / 2) * 7.5 * sun::kDegToRad;
       const double ux = ox * std::cos(turn) - oy * std::sin(turn), uy = ox * std::sin(turn) + oy * std::cos(turn);
-      // The box's centre, so that the box's nearest point lies `gap` away
-      // along the direction.
-      const double reach = gap + extra + w / 2 * std::fabs(ux) + h / 2 * std::fabs(uy);
-      const double cx = at.x + ux * reach, cy = at.y + uy * reach;
+      // The box touches the point `gap` + `extra` away in that direction with
+      // the point of its edge that lies the same way from its centre, as on
+      // a square: its left edge's middle for a label straight to the right,
+      // its corner for one on the diagonal.
+      const double m = std::max(std::fabs(ux), std::fabs(uy));
+      const double cx = at.x + ux * (gap + extra) + w / 2 * ux / m;
+      const double cy = at.y + uy * (gap + extra) + h / 2 * uy / m;
       Placed p;
       p.anchor = ux > 0.35 ? Anchor::Start : ux < -0.35 ? Anchor::End : Anchor::Middle;
       p.x = p.anchor == Anchor::Start ? cx - w / 2 : p.anchor == Anchor::End ? cx + w / 2 : cx;
@@ -422,9 +426,9 @@ std::string SunPathSvg(const KeyedScene& scene, const SunPathOptions& options) {
            std::to_string(kRingRadius) + "\" fill=\"none\" stroke=\"#1f8a3b\" stroke-width=\"2\"/>\n";
     svg += "<circle class=\"end\" cx=\"" + Num(last.at.x) + "\" cy=\"" + Num(last.at.y) + "\" r=\"" +
            std::to_string(kRingRadius) + "\" fill=\"none\" stroke=\"#b3261e\" stroke-width=\"2\"/>\n";
-    // Clear of the ring's box in every direction: its half-width times the
-    // square root of 2, and a pixel.
-    const double gap = kRingReach * std::sqrt(2.0) + 1;
+    // Just outside the ring; on a diagonal a label's corner clears the ring's
+    // box only farther out, which the layout sees to.
+    const double gap = kRingReach + 2;
     svg += label(first.at, gap, "start-label", 12, "#1f6b33", "start " + FrameLabel(options.times, first.frame));
     svg += label(last.at, gap, "end-label", 12, "#8f1e18", "end " + FrameLabel(options.times, last.frame));
   }
