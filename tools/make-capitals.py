@@ -7,8 +7,13 @@ Two steps:
   1. The source table, from Natural Earth's populated places (naturalearth.py)
      and the system's time-zone database (Debian's tzdata): every capital, its
      decimal latitude and longitude, its zone, the zone's standard offset and
-     the whole hour the list holds. Needs the download.
-  2. The two lists, from the table alone (offline).
+     the whole hour the list holds; for a zone that keeps summer time, its
+     summer offset, that offset's whole hour and the local dates on which the
+     clock goes forward and back. Needs the download.
+  2. The two lists, from the table alone (offline): an entry for every
+     capital at its standard time, and after it, for a capital with summer
+     time, a second one named for it, e.g.
+     "Berlin, summer time (late March to late October) [52.31N, 13.24E, 2]".
 
     python3 tools/make-capitals.py [--data FOLDER] [--check]   # both steps
     python3 tools/make-capitals.py --lists-only [--check]      # step 2
@@ -32,9 +37,13 @@ ENCODING = "cp1252"  # the ANSI code page the plug-in reads the names in
 ZONE_TAB = Path("/usr/share/zoneinfo/zone.tab")
 TZDATA_VERSION = Path("/usr/share/zoneinfo/tzdata.zi")
 # The standard offset is the smaller of a January and a July offset, in a
-# fixed year so that the table does not change with the day it is made.
+# fixed year so that the table does not change with the day it is made; the
+# summer time is that of the same year.
 OFFSET_YEAR = 2025
-COLUMNS = ["name", "latitude", "longitude", "zone_name", "standard_offset_hours", "zone"]
+COLUMNS = ["name", "latitude", "longitude", "zone_name", "standard_offset_hours", "zone",
+           "summer_offset_hours", "summer_zone", "summer_from", "summer_to"]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September",
+          "October", "November", "December"]
 
 # Natural Earth's 1:110m places are the capitals and some large cities; these
 # are the ones that are neither a capital nor a seat of government.
@@ -139,6 +148,35 @@ def standard_offset_hours(zone_name):
     return min(offsets)
 
 
+def summer_time(zone_name, standard_hours):
+    """The zone's summer time in OFFSET_YEAR: (offset in hours, the first day
+    whose noon the clock shows in summer time, the first day after it whose
+    noon it shows in standard time again), or None. Only an offset above the
+    standard one is summer time: Morocco's hour back during Ramadan is not. A
+    zone with more than one summer offset, or more than one summer in the
+    year, stops the script for a look by hand."""
+    tz = zoneinfo.ZoneInfo(zone_name)
+    first = datetime.date(OFFSET_YEAR, 1, 1)
+    days = [first + datetime.timedelta(days=d) for d in range((datetime.date(OFFSET_YEAR + 1, 1, 1) - first).days)]
+    noon = [datetime.datetime.combine(day, datetime.time(12), tz).utcoffset().total_seconds() / 3600.0
+            for day in days]
+    summer = {o for o in noon if o > standard_hours}
+    if not summer:
+        return None
+    # Round the year: a southern summer holds both its ends.
+    held = [o > standard_hours for o in noon]
+    forward = [days[i] for i in range(len(days)) if held[i] and not held[i - 1]]
+    back = [days[i] for i in range(len(days)) if not held[i] and held[i - 1]]
+    if len(summer) != 1 or len(forward) != 1 or len(back) != 1:
+        fail(f"{zone_name}: summer time in {OFFSET_YEAR} is not one offset from one day to another")
+    return summer.pop(), forward[0], back[0]
+
+
+def part_of_month(day):
+    """'late March' for 30 March: days 1 to 10 are early, 11 to 20 mid."""
+    return f"{'early' if day.day <= 10 else 'mid' if day.day <= 20 else 'late'} {MONTHS[day.month - 1]}"
+
+
 def whole_hour_zone(offset_hours, longitude):
     """The plug-in holds whole hours from -12 to 12. Of the two whole hours
     around a zone of half an hour (or 45 minutes), the nearer one; at a tie
@@ -183,9 +221,16 @@ def capitals_from(data):
             fail(f"{name}: the nearest zone city ({zone_name}) is "
                  f"{distance_km(latitude, longitude, lat, lon):.0f} km away; check it and add it to ZONE_CHECKED")
         offset = standard_offset_hours(zone_name)
-        rows.append({"name": name, "latitude": repr(latitude), "longitude": repr(longitude),
-                     "zone_name": zone_name, "standard_offset_hours": f"{offset:g}",
-                     "zone": str(whole_hour_zone(offset, longitude))})
+        row = {"name": name, "latitude": repr(latitude), "longitude": repr(longitude),
+               "zone_name": zone_name, "standard_offset_hours": f"{offset:g}",
+               "zone": str(whole_hour_zone(offset, longitude)),
+               "summer_offset_hours": "", "summer_zone": "", "summer_from": "", "summer_to": ""}
+        summer = summer_time(zone_name, offset)
+        if summer:
+            hours, start, end = summer
+            row.update({"summer_offset_hours": f"{hours:g}", "summer_zone": str(whole_hour_zone(hours, longitude)),
+                        "summer_from": start.isoformat(), "summer_to": end.isoformat()})
+        rows.append(row)
     if checked != set(ZONE_CHECKED):
         fail(f"ZONE_CHECKED names no capital: {', '.join(sorted(set(ZONE_CHECKED) - checked))}")
     for row in rows:
@@ -223,15 +268,26 @@ for value, text in ((0.0, "0.00"), (59.5 / 60, "1.00"), (59.49 / 60, "0.59"), (1
     assert degrees_minutes(value, ".") == text, (value, degrees_minutes(value, "."))
 
 
-def entry(row, separator):
+def entry(name, row, zone, separator):
     lat, lon = float(row["latitude"]), float(row["longitude"])
-    return (f"{row['name']} [{degrees_minutes(lat, separator)}{'N' if lat >= 0 else 'S'}, "
-            f"{degrees_minutes(lon, separator)}{'E' if lon >= 0 else 'W'}, {int(row['zone'])}]")
+    return (f"{name} [{degrees_minutes(lat, separator)}{'N' if lat >= 0 else 'S'}, "
+            f"{degrees_minutes(lon, separator)}{'E' if lon >= 0 else 'W'}, {int(zone)}]")
+
+
+def entries(row, separator):
+    """The capital at its standard time, then, when its zone keeps summer
+    time, at its summer time, named with the months it lasts."""
+    out = [entry(row["name"], row, row["zone"], separator)]
+    if row["summer_zone"]:
+        start, end = (datetime.date.fromisoformat(row[c]) for c in ("summer_from", "summer_to"))
+        name = f"{row['name']}, summer time ({part_of_month(start)} to {part_of_month(end)})"
+        out.append(entry(name, row, row["summer_zone"], separator))
+    return out
 
 
 def write_lists(folder, rows):
     for name, separator in LISTS.items():
-        text = "".join(entry(row, separator) + "\r\n" for row in rows)
+        text = "".join(line + "\r\n" for row in rows for line in entries(row, separator))
         (Path(folder) / name).write_bytes(text.encode(ENCODING))
 
 
@@ -261,10 +317,12 @@ def main(argv):
                 print(f"make-capitals: differs from this script's: {', '.join(stale)}; "
                       "run python3 tools/make-capitals.py and commit resources/locations/")
                 return 1
-            print(f"make-capitals: {', '.join(files)} current ({len(rows)} capitals)")
+            print(f"make-capitals: {', '.join(files)} current ({len(rows)} capitals, "
+                  f"{sum(1 for row in rows if row['summer_zone'])} with summer time)")
         else:
             version = TZDATA_VERSION.read_text().splitlines()[0] if TZDATA_VERSION.exists() else "tzdata"
-            print(f"make-capitals: {len(rows)} capitals into {out} ({version})")
+            print(f"make-capitals: {len(rows)} capitals, {sum(1 for row in rows if row['summer_zone'])} with summer "
+                  f"time, into {out} ({version})")
     return 0
 
 

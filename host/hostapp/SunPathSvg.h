@@ -8,7 +8,10 @@
 // -18 degrees; a frame lower still sits on the band's outer edge. The first
 // and last frames are ringed and labelled with their dates and times, and
 // every hour of the day is labelled once, at the first frame above the
-// horizon that falls on it. Portable.
+// horizon that falls on it. No two texts overlap: each label goes beside its
+// dot where its box, as TextWidthEstimate reserves it, is clear of every
+// text placed before it and of the start and end rings, covering as few
+// dots as it can. Portable.
 #ifndef KELVANE_HOST_HOSTAPP_SUNPATHSVG_H
 #define KELVANE_HOST_HOSTAPP_SUNPATHSVG_H
 
@@ -44,6 +47,17 @@ std::string DateTimeLabel(double dateTime);
 // ring.
 constexpr double kChartLowestAltitudeDeg = -18.0;
 PointF ChartPoint(const SkyDisc& disc, double altitudeDeg, double bearingDeg);
+
+// The width the diagram reserves for a text (UTF-8, as it stands in the
+// picture) at a font size, in pixels: each character counted as the widest of
+// its kind (digits, narrow, lower-case, capitals, wide, others) in DejaVu
+// Sans, the first face the picture names, regular or bold, so at least what
+// that face draws, and what the narrower faces after it draw. A text's box
+// reaches from kTextAscentEm x the size above its baseline to kTextDescentEm
+// x the size below: the line of DejaVu Sans, a little more than its glyphs.
+double TextWidthEstimate(const std::string& utf8, double fontSize);
+constexpr double kTextAscentEm = 0.93;
+constexpr double kTextDescentEm = 0.24;
 
 struct SunPathOptions {
   FrameTimes times;     // unknown: the frames are labelled by number

@@ -737,7 +737,7 @@ TSXAPI int kvHostGetNodeInfo(tsxSOBJ* obj, kvNodeInfo* info) {
 TSXAPI int kvHostGetLightProps(tsxSOBJ* light, kvLightProps* props) {
   Node* n = H().scene.LiveLight(light);
   if (!n || !props) return 0;
-  *props = n->light;
+  *props = n->OwnLight();
   return 1;
 }
 
@@ -745,6 +745,7 @@ TSXAPI int kvHostSetLightProps(tsxSOBJ* light, const kvLightProps* props) {
   Node* n = H().scene.LiveLight(light);
   if (!n || !props) return 0;
   H().scene.EditLight(n) = *props;
+  n->ownIntensity = props->intensity;  // the light edited as a person edits it
   return 1;
 }
 

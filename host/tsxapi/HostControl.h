@@ -169,7 +169,11 @@ tsxSOBJ* KVHOST_CDECL kvHostNextNode(tsxSOBJ* node);
 // Reading and writing state; each returns 1 on success and 0 for a handle
 // that is not live (or not a light, for the properties). A deleted node is
 // still described (exists 0, deleted 1, with the result 0), and its keys
-// still read back with kvHostGetKey.
+// still read back with kvHostGetKey. A light's properties are those it has
+// now, but for a light with a script its intensity is its own, the one it had
+// when the script was made: what the plug-in's tsxLightSetIntensity sets
+// afterwards is its animation, which its keys hold (the host API reads the
+// intensity now). Setting the properties sets its own intensity too.
 int KVHOST_CDECL kvHostGetNodeInfo(tsxSOBJ* obj, kvNodeInfo* info);
 int KVHOST_CDECL kvHostGetLightProps(tsxSOBJ* light, kvLightProps* props);
 int KVHOST_CDECL kvHostSetLightProps(tsxSOBJ* light, const kvLightProps* props);

@@ -26,7 +26,7 @@ bool ModelSource::KeyAt(tsxSOBJ* node, int index, kvKey* key) {
 bool ModelSource::Light(tsxSOBJ* light, kvLightProps* props) {
   const Node* n = scene_.LiveLight(light);
   if (n == nullptr) return false;
-  *props = n->light;
+  *props = n->OwnLight();
   return true;
 }
 

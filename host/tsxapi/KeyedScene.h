@@ -77,7 +77,7 @@ struct IntensityKey {
 struct SceneLight {
   tsxSOBJ* handle = nullptr;
   std::string name;
-  kvLightProps props{};
+  kvLightProps props{};      // with a scripted light's own intensity (kvHostGetLightProps)
   Quat orientation;          // now
   bool inRig = false;        // the rig or inside it: it turns with the rig's keys
   std::vector<IntensityKey> intensity;  // its light keys, by frame

@@ -269,7 +269,7 @@ bool WriteNode(JsonOut& out, const Node& n, int indent, unsigned threads) {
   out.Put(", \"position\": ");
   out.Vector(n.position);
   if (n.IsLight()) {
-    const kvLightProps& p = n.light;
+    const kvLightProps p = n.OwnLight();
     out.Put(",\n");
     out.Put(pad);
     out.Put(" \"light\": {\"color\": ");
@@ -432,6 +432,7 @@ void Scene::Turn(Node* node, Vec3 centre, Vec3 axis, double angleRad) {
 
 void Scene::CreateScriptTree(Node* node) {
   ++changes_.scene;
+  if (!node->script) node->ownIntensity = node->light.intensity;
   node->script = true;
   for (Node* c : node->children) CreateScriptTree(c);
 }

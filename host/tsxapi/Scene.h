@@ -96,10 +96,20 @@ struct Node {
   bool script = false;
   Quat orientation;
   Vec3 position;
-  kvLightProps light{};
+  kvLightProps light{};  // now: what the host API reads and sets and a key takes
+  // A scripted light's own intensity, the one it had when its script was
+  // made; its keys animate it from there.
+  float ownIntensity = 0;
   Keys keys;
 
   bool IsGroup() const { return (type & 0xFF) == KVHOST_TYPE_GROUP; }
+  // The light's properties as the scene's JSON and the control API give
+  // them: those it has now, with a scripted light's own intensity.
+  kvLightProps OwnLight() const {
+    kvLightProps p = light;
+    if (script) p.intensity = ownIntensity;
+    return p;
+  }
   bool IsLight() const { return (type & 0xFF) == KVHOST_TYPE_LIGHT; }
   // The node's own -z axis in scene coordinates.
   Vec3 Direction() const { return DirectionOf(orientation); }

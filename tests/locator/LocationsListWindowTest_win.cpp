@@ -316,14 +316,15 @@ TEST_F(LocationsList, EveryCapitalOfTheStarterListReachesTheMainWindow) {
   const std::string shipped = KELVANE_SOURCE_DIR "/resources/locations/";
   const char separator = sun::UserDecimalSeparator();
   const std::string list = GetFile(shipped + (separator == ',' ? "Capitals-comma.txt" : "Capitals.txt"));
-  const std::vector<CapitalSource> source = ReadCapitalsSource(shipped + "capitals.csv");
-  ASSERT_GT(source.size(), 150u);
+  const std::vector<CapitalSource> rows = ReadCapitalsSource(shipped + "capitals.csv");
+  ASSERT_GT(rows.size(), 150u);
+  const std::vector<CapitalEntry> source = ListEntries(rows);
   Put(list);
   WithPicker([&](TfLocator& p) {
     ASSERT_EQ(p.Combo->ItemCount(), static_cast<int>(source.size()));
     for (size_t i = 0; i < source.size(); ++i) {
-      const CapitalSource& s = source[i];
-      SCOPED_TRACE(s.name);
+      const CapitalSource& s = *source[i].capital;
+      SCOPED_TRACE(s.name + (source[i].summer ? ", summer time" : ""));
       ResetMain();
       Choose(p.Combo, static_cast<int>(i));
       const double lat = sun::ParseDegreesMinutes(TextOf(H(main->LocLat)), main->LocLatS->Checked(), separator);
@@ -332,7 +333,7 @@ TEST_F(LocationsList, EveryCapitalOfTheStarterListReachesTheMainWindow) {
       EXPECT_NEAR(lon, s.longitudeDeg, 0.1);
       const int index = main->LocTimeZoneC->ItemIndex();
       ASSERT_GE(index, 0) << "a zone of the list";
-      EXPECT_LE(ZoneDistanceHours(sun::TimeZoneFromIndex(index), s.standardOffsetHours), 1.0) << s.zoneName;
+      EXPECT_LE(ZoneDistanceHours(sun::TimeZoneFromIndex(index), source[i].OffsetHours()), 1.0) << s.zoneName;
     }
   });
   EXPECT_TRUE(Get() == list) << "written back as shipped";

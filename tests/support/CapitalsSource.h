@@ -1,7 +1,10 @@
 // The source table of the shipped capitals lists (resources/locations/
 // capitals.csv, code page 1252 like the lists): one row a capital, in the
 // lists' order, with the decimal degrees and the zone the lists were made
-// from. For tests that check a list entry against where it came from.
+// from, and its summer time where the zone keeps one. The lists hold an
+// entry for each capital and after it one for its summer time
+// (ListEntries). For tests that check a list entry against where it came
+// from.
 #ifndef KELVANE_TESTS_SUPPORT_CAPITALSSOURCE_H
 #define KELVANE_TESTS_SUPPORT_CAPITALSSOURCE_H
 
@@ -19,7 +22,33 @@ struct CapitalSource {
   std::string zoneName;            // the tz database's zone, e.g. "Asia/Kolkata"
   double standardOffsetHours = 0;  // exact, e.g. 5.5; no daylight saving
   int zone = 0;                    // the whole hour the list holds, -12 to 12
+  // Summer time, in the year the table was made: its exact offset, the whole
+  // hour the summer entry holds, and the local dates (YYYY-MM-DD) on which
+  // the clock goes forward and back. Empty dates: the zone keeps none.
+  double summerOffsetHours = 0;
+  int summerZone = 0;
+  std::string summerFrom, summerTo;
+
+  bool HasSummerTime() const { return !summerFrom.empty(); }
 };
+
+// One entry of a list: a capital at its standard time or at its summer time.
+struct CapitalEntry {
+  const CapitalSource* capital = nullptr;
+  bool summer = false;
+  double OffsetHours() const { return summer ? capital->summerOffsetHours : capital->standardOffsetHours; }
+  int Zone() const { return summer ? capital->summerZone : capital->zone; }
+};
+
+// The entries in list order: each capital, then its summer time if it has one.
+inline std::vector<CapitalEntry> ListEntries(const std::vector<CapitalSource>& rows) {
+  std::vector<CapitalEntry> out;
+  for (const CapitalSource& row : rows) {
+    out.push_back({&row, false});
+    if (row.HasSummerTime()) out.push_back({&row, true});
+  }
+  return out;
+}
 
 // The smallest distance in hours between a listed zone and the exact offset,
 // counted round the clock: 13 hours east is the same clock hour as 11 west.
@@ -64,8 +93,10 @@ inline std::vector<CapitalSource> ReadCapitalsSource(const std::string& path) {
     size_t end = text.find("\r\n", start);
     if (end == std::string::npos) throw std::runtime_error("a row without CR LF in " + path);
     std::vector<std::string> f = SplitCsvLine(text.substr(start, end - start));
-    if (f.size() != 6) throw std::runtime_error("a row without six fields in " + path);
-    rows.push_back({f[0], std::stod(f[1]), std::stod(f[2]), f[3], std::stod(f[4]), std::stoi(f[5])});
+    if (f.size() != 10) throw std::runtime_error("a row without ten fields in " + path);
+    const bool summer = !f[8].empty();
+    rows.push_back({f[0], std::stod(f[1]), std::stod(f[2]), f[3], std::stod(f[4]), std::stoi(f[5]),
+                    summer ? std::stod(f[6]) : 0, summer ? std::stoi(f[7]) : 0, f[8], f[9]});
     start = end + 2;
   }
   return rows;

@@ -123,18 +123,23 @@ TEST(GltfExport, RotationKeysPlayAtTheFrameRateAndPointTheRigAlongTheKeysRays) {
   }
 }
 
-TEST(GltfExport, LightsAreDirectionalWithTheHostsColourAndIntensityAnimatedByPointer) {
+// The static intensity is the light's own, what a viewer without the pointer
+// extension shows all along; the run starts at night, where frame 0's
+// intensity, which the light holds after the run, is 0.
+TEST(GltfExport, LightsAreDirectionalWithTheHostsColourAndOwnIntensityAnimatedByPointer) {
   kvhost::Scene scene;
   kvtest::KeyedRigOptions three;
   three.lights = {"SunRay", "SunShade", "SunReflect"};
+  three.ownIntensity = 123;
   three.reflectTurn = kvhost::AxisAngle(Vec3{1, 0, 0}, kvtest::kPi);
+  ASSERT_EQ(kDay.front().intensity, 0);
   kvtest::MakeKeyedRig(scene, kDay, three);
   kvhost::Node* shade = scene.FindPath("SunShade");
   shade->light.color[0] = 255;
   shade->light.color[1] = 51;
   shade->light.color[2] = 0;
-  shade->light.intensity = 123;
   shade->light.shadowType = 3;
+  ASSERT_EQ(shade->light.intensity, 0) << "frame 0's, as a run leaves it";
   const kvhost::KeyedScene rig = kvtest::Keyed(scene);
   const Read r(kvhost::MakeGltf(rig, {}));
 
@@ -167,7 +172,7 @@ TEST(GltfExport, LightsAreDirectionalWithTheHostsColourAndIntensityAnimatedByPoi
     EXPECT_EQ(pointer, "/extensions/KHR_lights_punctual/lights/" + std::to_string(pointers) + "/intensity");
     const json& s = anim["samplers"][c["sampler"].get<int>()];
     const std::vector<float> v = r.Floats(s["output"]);
-    ASSERT_EQ(v.size(), kDay.size());
+    ASSERT_EQ(v.size(), kDay.size()) << "one key a frame, frame 0's written twice";
     for (size_t i = 0; i < kDay.size(); ++i) EXPECT_FLOAT_EQ(v[i], kDay[i].intensity * 0.01f);
     // Keys on the same frames share one time line.
     EXPECT_EQ(s["input"], anim["samplers"][0]["input"]);

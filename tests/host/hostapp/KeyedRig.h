@@ -1,7 +1,8 @@
 // A scene holding a rig keyed the way a Go run leaves it: "SUN" (a group of
-// lights, or one light), one rotation key per frame whose -z axis is the ray
-// of a sun at the frame's altitude and scene azimuth, and with intensities an
-// intensity key per light and frame. Built from the wanted rays directly,
+// lights, or one light) whose lights have their template's intensity when
+// the script is made, one rotation key per frame whose -z axis is the ray of
+// a sun at the frame's altitude and scene azimuth, and with intensities an
+// intensity key per light and frame, frame 0's last. Built from the wanted rays directly,
 // not by the plug-in's turns, so a test compares with geometry of its own.
 #ifndef KELVANE_TESTS_HOST_HOSTAPP_KEYEDRIG_H
 #define KELVANE_TESTS_HOST_HOSTAPP_KEYEDRIG_H
@@ -42,6 +43,7 @@ inline kvhost::Quat TurnFromDown(const kvhost::Vec3& ray) {
 struct KeyedRigOptions {
   std::vector<std::string> lights = {"SunRay", "SunShade"};  // one: the rig is that light
   bool intensities = true;
+  float ownIntensity = 200;    // the lights' template's, before any key
   kvhost::Quat reflectTurn{};  // the last light's own turn inside the rig
 };
 
@@ -57,6 +59,7 @@ inline kvhost::Node* MakeKeyedRig(kvhost::Scene& scene, const std::vector<SunAt>
     rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
     for (const std::string& name : o.lights) lights.push_back(scene.Add(rig, name, 1 << 8 | KVHOST_TYPE_LIGHT));
   }
+  for (Node* light : lights) light->light.intensity = o.ownIntensity;
   scene.CreateScriptTree(rig);
   for (size_t i = 0; i < frames.size(); ++i) {
     const kvhost::Quat q = TurnFromDown(RayOf(frames[i].altitudeDeg, frames[i].sceneAzimuthDeg));
@@ -74,6 +77,13 @@ inline kvhost::Node* MakeKeyedRig(kvhost::Scene& scene, const std::vector<SunAt>
       }
     }
     scene.SetKey(rig, frame, kvhost::kRotationKey);
+  }
+  // As the plug-in ends a run: the lights at frame 0's intensity again.
+  if (o.intensities && !frames.empty()) {
+    for (Node* light : lights) {
+      light->light.intensity = frames.front().intensity;
+      scene.SetKey(light, 0, kvhost::kLightKey);
+    }
   }
   return rig;
 }

@@ -16,8 +16,8 @@ must match the scene the host wrote to 1e-4:
 - its importer's default "Standard" lighting mode takes a directional
   light's glTF intensity as lux and makes it W/m2 by dividing by 683, so a
   lamp's energy x 683 / 0.01 is the host's intensity. Blender's importer
-  does not read KHR_animation_pointer: the energy is the light's intensity
-  as the scene holds it after the run.
+  does not read KHR_animation_pointer: the energy is the light's own
+  intensity (the scene's JSON gives it), not frame 0's.
 
 Exit code 0 when all agrees, 1 otherwise, 77 (a skip) when Blender is not
 installed.

@@ -719,7 +719,9 @@ TEST_F(HostLib, SceneJsonHoldsTreePropertiesAndKeys) {
   // reader takes as the code points U+0000..U+00FF: 0xE9 comes back as U+00E9.
   const nlohmann::json& ray = sun.at("children").at(0);
   EXPECT_EQ(ray.at("name").get<std::string>(), "Sun\"Ray\\\x01\xc3\xa9");
-  EXPECT_EQ(ray.at("light").at("intensity").get<double>(), 80.0);
+  // The light's own intensity, the one it was scripted with; its key holds
+  // what the plug-in set at the frame.
+  EXPECT_EQ(ray.at("light").at("intensity").get<double>(), 100.0);
   EXPECT_EQ(ray.at("light").at("color").at(0).get<double>(), 192);
   EXPECT_EQ(ray.at("keys").at(0).at("intensity").get<double>(), 80.0);
   EXPECT_EQ(ray.at("keys").at(0).at("color").size(), 4u);
@@ -731,6 +733,19 @@ TEST_F(HostLib, SceneJsonHoldsTreePropertiesAndKeys) {
   EXPECT_EQ(box.at("keys").size(), 0u);
 
   EXPECT_EQ(lib.WriteSceneJson("no-such-folder/x.json"), 0);
+
+  // The control API gives the light's own intensity too, the host API the
+  // one now; a light edited through the control API is edited as a person
+  // edits it, its own intensity with it.
+  kvLightProps p;
+  ASSERT_EQ(lib.GetLightProps(l, &p), 1);
+  EXPECT_EQ(p.intensity, 100.0f);
+  EXPECT_EQ(TSX(tsxLightGetIntensity)(l), 80.0f);
+  p.intensity = 120.0f;
+  ASSERT_EQ(lib.SetLightProps(l, &p), 1);
+  ASSERT_EQ(lib.GetLightProps(l, &p), 1);
+  EXPECT_EQ(p.intensity, 120.0f);
+  EXPECT_EQ(TSX(tsxLightGetIntensity)(l), 120.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "host/tsxapi/KeyedScene.h"
 
@@ -148,6 +149,39 @@ TEST(KeyedScene, WithoutARigThereIsNoPathAndTheLightsKeepTheirDirections) {
   EXPECT_TRUE(lit.keyed);
   EXPECT_EQ(lit.FirstFrame(), 3.0f);
   EXPECT_EQ(lit.LastFrame(), 12.0f);
+}
+
+// A light's own intensity is the one it had when its script was made, as a
+// run makes the rig's lights from their templates and then keys them: what
+// the plug-in sets afterwards (and holds after the run, frame 0's) is what
+// the keys take. A light without a script has only its intensity now.
+TEST(KeyedScene, AScriptedLightsOwnIntensityIsTheOneItWasScriptedWith) {
+  Scene scene;
+  Node* rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
+  Node* ray = scene.Add(rig, "SunRay", KVHOST_TYPE_NEW_LIGHT);
+  Node* lamp = scene.Add(nullptr, "Lamp", KVHOST_TYPE_NEW_LIGHT);
+  scene.EditLight(ray).intensity = 200;
+  scene.CreateScriptTree(rig);
+  for (const auto& [frame, intensity] : {std::pair{0.0f, 0.0f}, {1.0f, 150.0f}, {0.0f, 0.0f}}) {
+    scene.EditLight(ray).intensity = intensity;
+    scene.SetKey(ray, frame, kvhost::kLightKey);
+  }
+  scene.CreateScriptTree(rig);  // again: the script is there already
+  scene.EditLight(lamp).intensity = 70;
+
+  ModelSource source(scene);
+  const KeyedScene k = kvhost::ReadKeyedScene(source);
+  ASSERT_EQ(k.lights.size(), 2u);
+  EXPECT_EQ(k.lights[0].props.intensity, 200.0f);
+  EXPECT_EQ(ray->light.intensity, 0.0f) << "the host API's intensity now";
+  ASSERT_EQ(k.lights[0].intensity.size(), 2u);
+  EXPECT_EQ(k.lights[0].intensity[1].intensity, 150.0f);
+  EXPECT_EQ(k.lights[1].props.intensity, 70.0f);
+  const nlohmann::json j = nlohmann::json::parse(scene.Json(0));
+  const nlohmann::json& rayJson = j.at("nodes").at(0).at("children").at(0);
+  EXPECT_EQ(rayJson.at("light").at("intensity").get<double>(), 200);
+  EXPECT_EQ(rayJson.at("keys").at(0).at("intensity").get<double>(), 0);
+  EXPECT_EQ(j.at("nodes").at(1).at("light").at("intensity").get<double>(), 70);
 }
 
 TEST(KeyedScene, TheTreeListsEveryNodeWithItsKindAndKeys) {
