@@ -37,12 +37,12 @@ void SunProcessAttach() {
 
 // A window still open at unload holds entries that its closing would have
 // stored; nobody can answer a message now, so a frame count that does not
-// convert keeps the stored one. A window that went with the host's view has
-// nothing left to store. A failed save leaves the store in place, with what
-// it held.
+// convert keeps the stored one. A window that went with the host's view, or
+// with the thread that made it, has nothing left to read: the store keeps
+// what it held. A failed save leaves the store in place, with what it held.
 void SunProcessDetach() {
   if (Ini == nullptr) return;
-  if (MainForm != nullptr && MainForm->Handle() != nullptr) MainForm->StoreToIni(TfMain::TBadNumber::KeepStored);
+  if (MainForm != nullptr && MainForm->WindowExists()) MainForm->StoreToIni(TfMain::TBadNumber::KeepStored);
   Ini->Save();
   delete Ini;
   Ini = nullptr;

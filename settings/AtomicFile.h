@@ -21,7 +21,8 @@ struct TAtomicWriteOptions {
 // exactly `size` bytes of `data`. True when the new content is in place.
 // False when anything failed: then `path` is as it was before (absent, or
 // its previous content), and the temporary file is gone. A read-only target
-// is not replaced.
+// is not replaced. Each call first deletes the temporary files that saves of
+// the same file left when their process was killed (AtomicFileNames.h).
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
                          const TAtomicWriteOptions& options = {});
 

@@ -1,18 +1,46 @@
-// The atomic whole-file write on POSIX systems (the native build): a unique
-// file in the target's folder, fsync, rename over the target.
+// The atomic whole-file write on POSIX systems (the native build): a file of
+// its own in the target's folder, fsync, rename over the target. Each save
+// first removes what killed saves of the same file left there.
 #include "settings/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <vector>
+
+#include "settings/AtomicFileNames.h"
 
 namespace {
 
-std::atomic<unsigned> g_tempSerial{0};
+// Whether the process still runs: another program saving the same file
+// right now. One of another user, which this one may not signal, runs too.
+bool ProcessRuns(std::uint32_t id) {
+  if (id == 0 || id > static_cast<std::uint32_t>(INT_MAX)) return false;  // no process has it
+  const pid_t pid = static_cast<pid_t>(id);
+  return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Deletes the temporary files of saves of the target (its folder, ending in
+// its slash or empty, and its name) whose process has ended: a process
+// killed while saving leaves its file behind.
+void RemoveStaleTempFiles(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir)) {
+    std::uint32_t writer = 0;
+    if (IsTempFileOf(entry->d_name, name, false, writer) && !ProcessRuns(writer)) {
+      stale.push_back(folder + entry->d_name);
+    }
+  }
+  closedir(dir);
+  for (const std::string& path : stale) unlink(path.c_str());
+}
 
 // True when `path` exists and no one may write it. Decided by the mode bits,
 // not access(), so that a read-only file is kept even for root, as the
@@ -40,15 +68,17 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
 
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
                          const TAtomicWriteOptions& options) {
-  if (path.empty() || IsReadOnlyFile(path)) return false;
+  const std::string::size_type slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = path.substr(folder.size());
+  if (name.empty()) return false;
+  RemoveStaleTempFiles(folder, name);
+  if (IsReadOnlyFile(path)) return false;
 
   std::string temp;
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".~%x-%x.tmp", static_cast<unsigned>(getpid()),
-                  g_tempSerial.fetch_add(1));
-    temp = path + suffix;
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder + TempFileName(name, static_cast<std::uint32_t>(getpid()), attempt, false);
     // 0666 less the umask: the same rights as any newly created file.
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
@@ -72,9 +102,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     return false;
   }
   // Make the rename itself durable; a failure here no longer risks the file.
-  std::string::size_type slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     fsync(dfd);
     close(dfd);

@@ -55,11 +55,16 @@ class TForm : public TWinControl {
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result) { modalResult_ = result; }
   bool Visible() const override;
+  // Whether the window is still there to be read. The thread that made it
+  // takes it along when it ends, without a message to the form, whose
+  // Handle() then still names it.
+  bool WindowExists() const;
 
   // Where the window stands; while it stands elsewhere than it was asked to
   // (SetBounds, the layout) only to keep it on a monitor, where it was asked
   // to be, until the user moves it. So a stored position is stored again as
-  // it was, and a moved window where it was moved to.
+  // it was, and a moved window where it was moved to. A window that cannot
+  // be read gives the bounds last set.
   int Left() const override;
   int Top() const override;
   int Width() const override;

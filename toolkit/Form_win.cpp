@@ -378,6 +378,8 @@ void TForm::Hide() {
 
 bool TForm::Visible() const { return handle_ != nullptr && IsWindowVisible(handle_); }
 
+bool TForm::WindowExists() const { return handle_ != nullptr && IsWindow(handle_); }
+
 void TForm::Close() {
   if (modal_) {
     // The modal loop runs OnClose when it sees the result.
@@ -489,11 +491,10 @@ int ShowModalForm(TForm* form) {
 namespace {
 
 // Where the window is now, moved or sized by the user; the stored bounds
-// before it exists.
+// before it exists, and when it cannot be read.
 TBounds OuterBounds(HWND h, const TBounds& stored) {
-  if (h == nullptr) return stored;
   RECT r;
-  GetWindowRect(h, &r);
+  if (h == nullptr || !GetWindowRect(h, &r)) return stored;
   return TBounds{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 

@@ -680,7 +680,8 @@ TEST_F(FrameDll, RefusedSaveAtUnloadLeavesNoWindowBehind) {
 // in one process: each cycle must give back what the statically linked
 // runtime took. Before it did, a cycle left 19,400 heap bytes (the C++
 // runtime's emergency pool for exceptions), two handles and a TLS index; the
-// 1,087th load ended the process when the TLS indexes ran out.
+// 1,087th load ended the process when the TLS indexes ran out. Then 244
+// bytes of the thread layer's were left.
 TEST_F(FrameDll, RepeatedLoadsLeaveTheRuntimeNothing) {
   // The first loads in this process do one-time work of the system's
   // (about ten handles); the second round is the one that counts.
@@ -691,10 +692,10 @@ TEST_F(FrameDll, RepeatedLoadsLeaveTheRuntimeNothing) {
   // Wine's print spooler, loaded with the common dialogs, leaves a mutex at
   // every load of any DLL that imports them.
   EXPECT_LE(cost.handles, 1.0);
-  // What the thread layer keeps of its static mutexes and of its record of
-  // the loading thread, about 250 bytes; the heap's own growth comes and goes
-  // on top.
-  EXPECT_LT(cost.heapBytes, 2048.0);
+  // Not a byte is left (0.0 measured): the thread layer's record of the
+  // loading thread and its mutexes, 244 bytes a cycle before, go with the
+  // heap they came from. The margin is for the system's own heap use.
+  EXPECT_LT(cost.heapBytes, 8.0);
   ExpectNoReport();
 }
 

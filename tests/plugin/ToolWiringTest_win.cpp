@@ -314,18 +314,21 @@ TEST_F(ToolWiring, ClosedWindowReachesTheRegistryOnlyAtUnload) {
 // A window still open when the host unloads the plug-in: its entries are
 // stored as its closing would store them, but a frame count that does not
 // convert keeps the stored one, with no message (nobody can answer one at
-// unload). A window that went with the host's view leaves the store as its
-// last closing left it.
+// unload). A window that went with the host's view, or with the thread that
+// made it (which tells the window nothing), leaves the store as its last
+// closing left it: no entry is read from a window that is not there.
 TEST_F(ToolWiring, EntriesOfAWindowStillOpenAtUnloadAreStored) {
+  enum class Gone { No, WithTheView, WithItsThread };
   struct Case {
     const char* what;
     const char* frames;  // typed after the window was closed once with 5
-    bool viewDestroyed;
+    Gone gone;
     const char* latitude, *frameCount, *frameStep, *reflection;  // then in the registry
   } cases[] = {
-      {"open window", "7", false, "2,00", "7", "4", "1"},
-      {"frame count that does not convert", "2,5", false, "2,00", "5", "4", "1"},
-      {"window gone with the view", "7", true, "1,00", "5", "1", "0"},
+      {"open window", "7", Gone::No, "2,00", "7", "4", "1"},
+      {"frame count that does not convert", "2,5", Gone::No, "2,00", "5", "4", "1"},
+      {"window gone with the view", "7", Gone::WithTheView, "1,00", "5", "1", "0"},
+      {"window gone with its thread", "7", Gone::WithItsThread, "1,00", "5", "1", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -333,18 +336,29 @@ TEST_F(ToolWiring, EntriesOfAWindowStillOpenAtUnloadAreStored) {
     wintest::MainView caseView;
     Host().SetMainViewHwnd(caseView.Handle());
     Load();
-    TfMain& f = Open();
-    Press(f.ECheck2);
-    Type(f.LocLat, "1,00");
-    Type(f.Eframes, "5");
-    SendMessageA(H(&f), WM_CLOSE, 0, 0);
-    Pump();
-    Open();
-    Type(f.LocLat, "2,00");
-    Type(f.Eframes, c.frames);
-    Type(f.AniStep1, "4");
-    Press(f.CreateReflection);
-    if (c.viewDestroyed) DestroyWindow(caseView.Handle());
+    int left = 0, top = 0;  // as the first closing stored them
+    const auto use = [&] {
+      TfMain& f = Open();
+      Press(f.ECheck2);
+      Type(f.LocLat, "1,00");
+      Type(f.Eframes, "5");
+      SendMessageA(H(&f), WM_CLOSE, 0, 0);
+      Pump();
+      left = Ini->WinPosAA;
+      top = Ini->WinPosAB;
+      Open();
+      Type(f.LocLat, "2,00");
+      Type(f.Eframes, c.frames);
+      Type(f.AniStep1, "4");
+      Press(f.CreateReflection);
+    };
+    if (c.gone == Gone::WithItsThread) {
+      std::thread(use).join();
+      ASSERT_FALSE(IsWindow(H(MainForm))) << "the window went with its thread";
+    } else {
+      use();
+    }
+    if (c.gone == Gone::WithTheView) DestroyWindow(caseView.Handle());
     {
       MessageBoxAnswerer boxes;
       Unload();
@@ -354,6 +368,8 @@ TEST_F(ToolWiring, EntriesOfAWindowStillOpenAtUnloadAreStored) {
     EXPECT_EQ(GetDword("FrameCount"), c.frameCount);
     EXPECT_EQ(GetString("FrameStep"), c.frameStep) << "stored after the frame count";
     EXPECT_EQ(GetDword("MiscC"), c.reflection);
+    EXPECT_EQ(GetDword("WinPosAA"), std::to_string(left));
+    EXPECT_EQ(GetDword("WinPosAB"), std::to_string(top));
   }
 }
 

@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <atomic>
+#include <random>
 #include <thread>
 
 #include "settings/IniFile.h"
 #include "tests/settings/IniCases.h"
 #include "tests/support/SettingsKey_win.h"
+#include "tests/support/TestSeed.h"
 
 using namespace ini_cases;
 
@@ -166,6 +168,97 @@ TEST_F(RealKey, StringChangingSizeWhileLoading) {
   }
   stop = true;
   writer.join();
+}
+
+// The store's loading rule (IniFile.h) applied to the values a key holds:
+// the fields from `fields` on, as a load leaves them.
+FieldTexts LoadedByTheRule(const std::map<std::string, TRegValue>& key, FieldTexts fields) {
+  for (const TIniField& field : kIniFields) {
+    const auto found = key.find(field.name);
+    const TRegValue* value = found == key.end() ? nullptr : &found->second;
+    if (field.kind == TIniKind::String) {
+      if (value == nullptr || value->data.empty()) {
+        fields[field.name] = Show(std::string());
+        continue;
+      }
+      if (value->type != kRegSz && value->type != kRegExpandSz) break;
+      fields[field.name] = Show(value->data.substr(0, value->data.find('\0')));
+      continue;
+    }
+    if (value == nullptr || value->type != kRegDword || value->data.size() != 4) break;
+    std::int32_t number;
+    std::memcpy(&number, value->data.data(), 4);
+    fields[field.name] = field.kind == TIniKind::Integer ? Show(number) : Show(number != 0);
+  }
+  return fields;
+}
+
+// Random values of every type, size and content under the store's names,
+// read by the real reader: it gives exactly what the registry holds, and the
+// store loads from that what its rule says.
+TEST_F(RealKey, RandomValuesLoadAsTheRuleSays) {
+  const std::uint32_t seed = TestSeed();
+  std::mt19937 random(seed);
+  const auto upTo = [&](std::size_t most) { return std::uniform_int_distribution<std::size_t>(0, most)(random); };
+  const auto bytes = [&](std::size_t size, bool zeros) {
+    std::string data(size, '\0');
+    for (char& c : data) c = static_cast<char>(zeros ? random() : 1 + random() % 255);
+    return data;
+  };
+  const auto anySize = [&] {
+    switch (random() % 5) {
+      case 0: return upTo(9);
+      case 1: return upTo(300);
+      case 2: return upTo(5000);
+      case 3: return upTo(70000);
+      default: return random() % 20 == 0 ? upTo(1 << 20) : upTo(16);
+    }
+  };
+  // Every type there is, and some there is not.
+  const std::uint32_t types[] = {kRegNone, kRegSz,    kRegExpandSz, kRegBinary, kRegDword, kRegDwordBigEndian,
+                                 6,        kRegMultiSz, 8,          9,          10,        kRegQword,
+                                 12,       0x100,     0x80000000u,  0xffffffffu};
+
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+    settingskey::Delete();
+    std::map<std::string, TRegValue> written;
+    for (const TIniField& field : kIniFields) {
+      const unsigned pick = random() % 100;
+      if (pick < 8) continue;  // missing
+      TRegValue value;
+      if (pick < 70) {
+        // What the store writes itself, so that loads reach further.
+        value = field.kind == TIniKind::String ? Sz(bytes(upTo(40), random() % 4 == 0)) : Dword(random());
+      } else {
+        value = Raw(types[random() % (sizeof types / sizeof types[0])], bytes(anySize(), random() % 2 == 0));
+      }
+      written[field.name] = value;
+      Put(field.name, value);
+    }
+    // What the registry gives back, which for an ANSI string that went
+    // through the system's Unicode form need not be what was written.
+    std::map<std::string, TRegValue> held;
+    for (const auto& value : written) held[value.first] = Query(value.first);
+
+    std::unique_ptr<TRegistry> reader = CreateUserRegistry();
+    reader->OpenKey();
+    for (const TIniField& field : kIniFields) {
+      TRegValue read;
+      const bool found = reader->ReadValue(field.name, read);
+      const auto it = held.find(field.name);
+      ASSERT_EQ(found, it != held.end()) << field.name;
+      if (!found) continue;
+      EXPECT_EQ(read.type, it->second.type) << field.name;
+      EXPECT_EQ(Show(read.data), Show(it->second.data)) << field.name;
+    }
+    reader->CloseKey();
+
+    TIni ini;
+    const FieldTexts defaults = Fields(ini);
+    ini.Load();
+    EXPECT_EQ(Differences(Fields(ini), LoadedByTheRule(held, defaults)), "");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "tests/support/FormTestSupport_win.h"
 #include "tests/support/MessageBoxes.h"
@@ -514,6 +515,27 @@ TEST(FormCreate, AWrongLayoutIsAClearErrorAndLeavesNoWindow) {
     delete f;
     EXPECT_FALSE(Screen().Contains(f));
   }
+}
+
+// The thread that made a window takes it along when it ends, and the form
+// hears nothing of it: it no longer counts the window as there, and reads its
+// position as the bounds last set, never as what a failed read left.
+TEST(FormWindowGone, WithItsThreadTheFormReadsTheBoundsLastSet) {
+  TWidgetsForm* form = new TWidgetsForm;
+  std::thread([form] {
+    form->Create(nullptr);
+    form->SetBounds(123, 45, 300, 200);
+    form->Show();
+    Pump();
+    EXPECT_TRUE(form->WindowExists());
+  }).join();
+  EXPECT_NE(form->Handle(), nullptr);
+  EXPECT_FALSE(form->WindowExists());
+  EXPECT_EQ(form->Left(), 123);
+  EXPECT_EQ(form->Top(), 45);
+  EXPECT_EQ(form->Width(), 300);
+  EXPECT_EQ(form->Height(), 200);
+  form->Free();
 }
 
 }  // namespace
