@@ -28,6 +28,7 @@
 #include "host/tsxapi/CallLog.h"
 #include "host/tsxapi/HostControl.h"
 #include "host/tsxapi/Scene.h"
+#include "host/tsxapi/SceneJson.h"
 #include "plugin/tsxApiList.h"
 #include "plugin/tsxSignatures.h"
 
@@ -774,7 +775,7 @@ TSXAPI void kvHostGetChangeCounts(kvChangeCounts* counts) {
 
 TSXAPI const char* kvHostSceneJson(void) {
   static std::string snapshot;
-  snapshot = H().scene.Json(H().activeTime);
+  snapshot = kvhost::SceneJson(H().scene, H().activeTime);
   return snapshot.c_str();
 }
 
@@ -782,7 +783,7 @@ TSXAPI int kvHostWriteSceneJson(const char* path) {
   if (path == nullptr) return 0;
   FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return 0;
-  const bool ok = H().scene.WriteJson(H().activeTime, [f](const char* data, size_t size) {
+  const bool ok = kvhost::WriteSceneJson(H().scene, H().activeTime, [f](const char* data, size_t size) {
     return std::fwrite(data, 1, size, f) == size;
   });
   return (std::fclose(f) == 0 && ok) ? 1 : 0;

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,27 +17,9 @@
 #include <vector>
 
 #include "host/tsxapi/HostControl.h"
+#include "host/tsxapi/Quaternion.h"
 
 namespace kvhost {
-
-struct Vec3 {
-  double x = 0, y = 0, z = 0;
-};
-
-struct Quat {
-  double w = 1, x = 0, y = 0, z = 0;
-};
-
-// Unit quaternion for a turn of `angleRad` about `axis` (need not be unit
-// length; a zero axis gives the identity).
-Quat AxisAngle(Vec3 axis, double angleRad);
-Quat Multiply(const Quat& a, const Quat& b);
-// The inverse turn of a unit quaternion.
-Quat Conjugate(const Quat& q);
-Vec3 Rotate(const Quat& q, const Vec3& v);
-
-// Where the -z axis of something turned by `q` points in scene coordinates.
-Vec3 DirectionOf(const Quat& q);
 
 // A key: the node's whole state when the key was last written.
 struct Key {
@@ -126,6 +107,7 @@ class Scene {
   Node* Live(tsxSOBJ* handle) const;
 
   Node* Root() { return &root_; }
+  const Node* Root() const { return &root_; }
   // parent null = top level; null result when parent is not a live group.
   Node* Add(Node* parent, const std::string& name, int type);
   // The host's default name for a new node of this kind ("Light3", "Group1").
@@ -180,16 +162,6 @@ class Scene {
   Node* GroupAt(Node* at);
 
   Node* FindPath(const std::string& path) const;
-
-  // Takes the next piece of a text; false stops the writing.
-  using TextSink = std::function<bool(const char* data, size_t size)>;
-  // The whole scene with every key as JSON, handed to `sink` in pieces of a
-  // few hundred kilobytes; false when the sink stopped it. The keys of a long
-  // run are printed on up to `threads` threads (0: as many as the machine
-  // has, at most 4); the text is the same whatever the number.
-  bool WriteJson(float activeTime, const TextSink& sink, unsigned threads = 0) const;
-  // The same text in one string.
-  std::string Json(float activeTime) const;
 
  private:
   void Detach(Node* node);
