@@ -33,11 +33,36 @@ kvLightProps NewLightProps() {
   return p;
 }
 
+// Makes room for `size` elements, so that growing to them cannot fail.
+template <class T>
+void MakeRoom(std::vector<T>& v, size_t size) {
+  if (v.capacity() < size) v.reserve(std::max(size, 2 * v.capacity()));
+}
+
+// Whether all three coordinates are +0, which a turn of finite numbers about
+// such a centre leaves as they are (its terms are all zeros, and +0 plus
+// -0 is +0); -0 is not, as the sum makes it +0.
+bool AtOrigin(const Vec3& v) {
+  uint64_t bits[3];
+  std::memcpy(bits, &v, sizeof bits);
+  return (bits[0] | bits[1] | bits[2]) == 0;
+}
+
+// The node and every node below it.
+size_t CountTree(const Node* node) {
+  size_t n = 1;
+  for (const Node* c : node->children) n += CountTree(c);
+  return n;
+}
+
 }  // namespace
 
-Scene::Scene() {
+Scene::Scene() : firstId_(g_nextId) {
   root_.type = KVHOST_TYPE_GROUP;
   root_.name = "<scene>";
+  // Making one object the selection then needs no memory: a new light, made
+  // and selected, is never left unselected for want of it.
+  selection_.reserve(4);
 }
 
 Scene::Scene(const ChangeCounts& before) : Scene() {
@@ -55,9 +80,9 @@ HandleState Scene::Resolve(tsxSOBJ* handle, Node** node) const {
   if (handle == nullptr) return HandleState::Null;
   const uintptr_t v = reinterpret_cast<uintptr_t>(handle);
   if (v < kHandleBase || (v - kHandleBase) % kHandleStep != 0) return HandleState::Unknown;
-  auto it = nodes_.find(static_cast<uint32_t>((v - kHandleBase) / kHandleStep));
-  if (it == nodes_.end()) return HandleState::Unknown;
-  *node = it->second.get();
+  const uintptr_t id = (v - kHandleBase) / kHandleStep;
+  if (id < firstId_ || id - firstId_ >= nodes_.size() || !nodes_[id - firstId_]) return HandleState::Unknown;
+  *node = nodes_[id - firstId_].get();
   return (*node)->deleted ? HandleState::Deleted : HandleState::Live;
 }
 
@@ -75,14 +100,19 @@ std::string Scene::DefaultName(int type) {
 Node* Scene::Add(Node* parent, const std::string& name, int type) {
   if (parent == nullptr) parent = &root_;
   if (parent->deleted || !parent->IsGroup()) return nullptr;
+  // Everything that may run out of memory comes before the scene changes.
   auto node = std::make_unique<Node>();
-  node->id = g_nextId++;
   node->type = type;
   node->name = name;
   node->parent = parent;
   if (node->IsLight()) node->light = NewLightProps();
+  const size_t slot = g_nextId - firstId_;
+  MakeRoom(nodes_, slot + 1);
+  MakeRoom(parent->children, parent->children.size() + 1);
+  node->id = g_nextId++;
   Node* raw = node.get();
-  nodes_[raw->id] = std::move(node);
+  nodes_.resize(slot + 1);
+  nodes_[slot] = std::move(node);
   parent->children.push_back(raw);
   ++changes_.scene;
   return raw;
@@ -110,22 +140,51 @@ void Scene::Delete(Node* node) {
   ++changes_.scene;
 }
 
-void Scene::Turn(Node* node, Vec3 centre, Vec3 axis, double angleRad) {
+void Scene::Turn(Node* node, const Vec3& centre, const Vec3& axis, double angleRad) {
   ++changes_.scene;
   const Quat q = AxisAngle(axis, angleRad);
-  std::vector<Node*> todo{node};
-  while (!todo.empty()) {
-    Node* n = todo.back();
-    todo.pop_back();
-    n->orientation = Multiply(q, n->orientation);
-    // Keep it a unit quaternion over thousands of turns.
-    const Quat& o = n->orientation;
+  // The nodes still to turn, on a stack that needs the heap only for a tree
+  // of more than a few nodes (a run turns its rig of at most four twice a
+  // frame), and then gets all it can need before anything turns.
+  constexpr size_t kInPlace = 16;
+  Node* inPlace[kInPlace];
+  size_t held = 0;
+  std::vector<Node*> more;
+  const bool aboutOrigin =
+      AtOrigin(centre) && std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+  const size_t nodes = CountTree(node);
+  if (nodes > kInPlace) more.reserve(nodes - kInPlace);
+  inPlace[held++] = node;
+  while (held > 0) {
+    Node* n;
+    if (more.empty()) {
+      n = inPlace[--held];
+    } else {
+      n = more.back();
+      more.pop_back();
+      --held;
+    }
+    // Kept a unit quaternion over thousands of turns. The product is read
+    // back from where it was made, not from the node: a copy there would
+    // cost the processor a stall at every read.
+    const Quat o = Multiply(q, n->orientation);
     const double len = std::sqrt(o.w * o.w + o.x * o.x + o.y * o.y + o.z * o.z);
-    if (len > 0) n->orientation = Quat{o.w / len, o.x / len, o.y / len, o.z / len};
-    const Vec3 rel{n->position.x - centre.x, n->position.y - centre.y, n->position.z - centre.z};
-    const Vec3 r = Rotate(q, rel);
-    n->position = Vec3{centre.x + r.x, centre.y + r.y, centre.z + r.z};
-    for (Node* c : n->children) todo.push_back(c);
+    n->orientation = len > 0 ? Quat{o.w / len, o.x / len, o.y / len, o.z / len} : o;
+    // A node at the origin turned about it stays there exactly, as the
+    // product below would leave it: the plug-in's rig, at every turn.
+    if (!(aboutOrigin && AtOrigin(n->position))) {
+      const Vec3 rel{n->position.x - centre.x, n->position.y - centre.y, n->position.z - centre.z};
+      const Vec3 r = Rotate(q, rel);
+      n->position = Vec3{centre.x + r.x, centre.y + r.y, centre.z + r.z};
+    }
+    for (Node* c : n->children) {
+      if (held < kInPlace) {
+        inPlace[held] = c;
+      } else {
+        more.push_back(c);
+      }
+      ++held;
+    }
   }
 }
 
@@ -136,8 +195,8 @@ void Scene::CreateScriptTree(Node* node) {
 }
 
 void Scene::SetKey(Node* node, float frame, int code) {
-  ++changes_.scene;
   Key& key = node->keys.At(frame, code);
+  ++changes_.scene;
   ++key.writes;
   key.orientation = node->orientation;
   key.isLight = node->IsLight();
@@ -148,8 +207,8 @@ void Scene::SetKey(Node* node, float frame, int code) {
 }
 
 void Scene::Rename(Node* node, const std::string& name) {
-  ++changes_.scene;
   node->name = name;
+  ++changes_.scene;
 }
 
 kvLightProps& Scene::EditLight(Node* light) {
@@ -206,41 +265,55 @@ void Scene::Describe(const Key& k, kvKey* key) {
 }
 
 Key& Keys::At(float frame, int code) {
-  const std::pair<float, int> at{frame, code};
-  const auto before = [](const Key& k, const std::pair<float, int>& p) {
-    return k.frame < p.first || (k.frame == p.first && k.code < p.second);
-  };
   const bool number = frame == frame;
-  // After every ordered key: the way a run writes them, new at once.
-  const bool afterOrdered = number && (ordered_ == 0 || before(keys_[ordered_ - 1], at));
-  if (number) {
-    if (!afterOrdered) {
-      const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(ordered_);
-      const auto it = std::lower_bound(keys_.begin(), end, at, before);
-      if (it->frame == frame && it->code == code) return *it;
+  // At the last ordered frame or after it: the way a run writes them.
+  const bool atOrAfterOrdered = number && (ordered_ == 0 || !(frame < KeyAt(ordered_ - 1).frame));
+  if (number && ordered_ > 0 && !(KeyAt(ordered_ - 1).frame < frame)) {
+    size_t i = ordered_ - lastFrameKeys_;
+    if (!atOrAfterOrdered) {
+      // The first ordered key at the frame or after it.
+      size_t lo = 0, hi = ordered_;
+      while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (KeyAt(mid).frame < frame) {
+          lo = mid + 1;
+        } else {
+          hi = mid;
+        }
+      }
+      i = lo;
     }
-    if (!rest_.empty()) {
-      const auto found = rest_.find(at);
-      if (found != rest_.end()) return keys_[found->second];
+    for (; i < ordered_ && KeyAt(i).frame == frame; ++i) {
+      if (KeyAt(i).code == code) return KeyAt(i);
     }
   }
-  const bool inOrder = afterOrdered && ordered_ == keys_.size();
-  keys_.emplace_back();
-  Key& key = keys_.back();
+  if (number && !rest_.empty()) {
+    const auto found = rest_.find({frame, code});
+    if (found != rest_.end()) return KeyAt(found->second);
+  }
+  const bool sameFrame = ordered_ > 0 && atOrAfterOrdered && !(KeyAt(ordered_ - 1).frame < frame);
+  const bool inOrder = atOrAfterOrdered && ordered_ == count_ && !(sameFrame && lastFrameKeys_ == kCodesAtAFrame);
+  // Room first, then the index: a key the memory cannot take leaves no trace
+  // but a block for the next.
+  if (count_ == blocks_.size() * kBlockKeys) {
+    MakeRoom(blocks_, blocks_.size() + 1);
+    blocks_.push_back(std::make_unique<Key[]>(kBlockKeys));
+  }
+  if (!inOrder && number) rest_.emplace(std::make_pair(frame, code), count_);
+  Key& key = KeyAt(count_++);
   key.frame = frame;
   key.code = code;
   if (inOrder) {
     ++ordered_;
-  } else if (number) {
-    rest_.emplace(at, keys_.size() - 1);
+    lastFrameKeys_ = sameFrame ? lastFrameKeys_ + 1 : 1;
   }
   return key;
 }
 
 size_t Scene::KeyCount() const {
   size_t n = 0;
-  for (const auto& entry : nodes_) {
-    if (!entry.second->deleted) n += entry.second->keys.size();
+  for (const auto& node : nodes_) {
+    if (node && !node->deleted) n += node->keys.size();
   }
   return n;
 }
@@ -278,12 +351,14 @@ Node* Scene::LiveLight(tsxSOBJ* handle) const {
 }
 
 void Scene::SelectOnly(Node* node) {
+  MakeRoom(selection_, 1);
   ++changes_.selection;
   selection_.clear();
   if (node != nullptr) selection_.push_back(node);
 }
 
 void Scene::AddToSelection(Node* node) {
+  MakeRoom(selection_, selection_.size() + 1);
   Deselect(node);
   selection_.push_back(node);
 }
@@ -310,6 +385,10 @@ Node* Scene::GroupAt(Node* at) {
   for (Node* s : selection_) {
     if (s != at && std::find(members.begin(), members.end(), s) == members.end()) members.push_back(s);
   }
+  // What may run out of memory comes first: the scene is grouped, or it is as
+  // it was but for a new group that could not take the members.
+  MakeRoom(selection_, 1);
+  if (group != nullptr) MakeRoom(group->children, group->children.size() + members.size());
   if (group == nullptr) {
     // The new group takes the place of `at` among its siblings.
     Node* parent = at->parent ? at->parent : &root_;
@@ -318,6 +397,12 @@ Node* Scene::GroupAt(Node* at) {
     group = Add(parent, DefaultName(KVHOST_TYPE_GROUP), KVHOST_TYPE_GROUP);
     siblings.pop_back();
     siblings.insert(siblings.begin() + pos, group);
+    try {
+      MakeRoom(group->children, members.size());
+    } catch (...) {
+      Delete(group);
+      throw;
+    }
   }
   for (Node* m : members) {
     if (IsInside(group, m)) continue;  // an object cannot go into itself

@@ -9,7 +9,6 @@
 #define KELVANE_HOST_SCENE_H
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,26 +35,43 @@ struct Key {
 
 // A node's keys in the order of their first writing, which is the order the
 // scene's JSON lists them in. Writing a key costs the same however many the
-// node holds: keys are appended without moving the ones before, a key at a
-// later frame than all before it (the way a run writes them) is found to be
-// new at once, and one at a frame already keyed is found by binary search or
-// in a small index of the keys that came out of order.
+// node holds: keys are appended in blocks of their own, none of them ever
+// moving (a long run's millions of keys need few allocations), a key at a
+// frame no earlier than all before it (the way a run writes them, a frame's
+// lights and then its rotation) is found among the few of its frame or known
+// to be new at once, one at a frame already keyed by binary search, and only
+// a key that comes at an earlier frame goes into a small index of its own.
 class Keys {
  public:
-  size_t size() const { return keys_.size(); }
-  bool empty() const { return keys_.empty(); }
-  const Key& operator[](size_t i) const { return keys_[i]; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const Key& operator[](size_t i) const { return blocks_[i / kBlockKeys][i % kBlockKeys]; }
 
   // The key at (frame, code), added at the end with no writes yet when the
   // node has none there. Frames compare as numbers: 0 and -0 are one frame, a
-  // frame that is not a number matches none.
+  // frame that is not a number matches none. When no memory is left for a
+  // new key, it throws and the keys are as they were.
   Key& At(float frame, int code);
 
+  // The keys kept in the index of those that came out of order.
+  size_t OutOfOrder() const { return rest_.size(); }
+
  private:
-  std::deque<Key> keys_;
-  // keys_[0, ordered_) rise strictly in (frame, code); the index holds the
-  // keys after them.
+  // More keys than this at one frame go into the index, so that finding one
+  // among the keys of its frame stays a short look.
+  static constexpr size_t kCodesAtAFrame = 16;
+
+  // Keys a block holds: 14 KB of them.
+  static constexpr size_t kBlockKeys = 256;
+  Key& KeyAt(size_t i) { return blocks_[i / kBlockKeys][i % kBlockKeys]; }
+
+  std::vector<std::unique_ptr<Key[]>> blocks_;
+  size_t count_ = 0;
+  // Keys [0, ordered_) never fall in frame, the keys of one frame in the
+  // order written, at most kCodesAtAFrame of them; the last frame of them
+  // has lastFrameKeys_. The index holds the keys after them.
   size_t ordered_ = 0;
+  size_t lastFrameKeys_ = 0;
   std::map<std::pair<float, int>, size_t> rest_;
 };
 
@@ -115,7 +131,7 @@ class Scene {
   // Removes the node with everything below it; its handles read as deleted.
   void Delete(Node* node);
   // Turns node and contents by angleRad about the axis through centre.
-  void Turn(Node* node, Vec3 centre, Vec3 axis, double angleRad);
+  void Turn(Node* node, const Vec3& centre, const Vec3& axis, double angleRad);
   // Marks node and every node below it as able to take keys.
   void CreateScriptTree(Node* node);
   // Writes (or rewrites) the key at `frame` with `code`: the node's state now.
@@ -169,7 +185,11 @@ class Scene {
   Node* FindAnywhere(const Node* under, const std::string& name) const;
 
   Node root_;
-  std::map<uint32_t, std::unique_ptr<Node>> nodes_;  // deleted ones kept until reset
+  // Every node made here, deleted ones too (until the scene goes), at its id
+  // less firstId_: ids count up through the process, so the slots of ids
+  // that another scene took stay empty.
+  uint32_t firstId_;
+  std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> selection_;
   int lightNames_ = 0, groupNames_ = 0, objectNames_ = 0;
   double northDeg_ = 0;

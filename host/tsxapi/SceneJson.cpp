@@ -181,47 +181,81 @@ void WriteKeyRange(JsonOut& out, const Keys& keys, const Vec3* directions, size_
   }
 }
 
+constexpr size_t kBlock = 16384;
+
+// Prints keys [base, end), at most `threads` blocks of kBlock, block t on a
+// thread of its own into texts[t]; false when there was no memory or no
+// thread for it, after every thread it started has ended.
+bool PrintSideBySide(const Keys& keys, const std::vector<Vec3>& directions, size_t base, size_t end,
+                     const std::string& pad, unsigned threads, std::vector<std::string>& texts,
+                     std::vector<TextSink>& sinks, std::vector<std::unique_ptr<JsonOut>>& pieces) {
+  const size_t blocks = (end - base + kBlock - 1) / kBlock;
+  std::vector<std::thread> workers;
+  bool good = true;
+  try {
+    if (pieces.empty()) {
+      texts.resize(threads);
+      // Each piece keeps a reference to its sink: none may move.
+      sinks.reserve(threads);
+      for (unsigned t = 0; t < threads; ++t) {
+        // A worker's text that cannot grow stops its piece, not the program.
+        sinks.push_back([&texts, t](const char* data, size_t size) {
+          try {
+            texts[t].append(data, size);
+            return true;
+          } catch (...) {
+            return false;
+          }
+        });
+      }
+      for (unsigned t = 0; t < threads; ++t) pieces.push_back(std::make_unique<JsonOut>(sinks[t]));
+    }
+    workers.reserve(blocks);
+    for (size_t t = 0; t < blocks; ++t) {
+      texts[t].clear();
+      workers.emplace_back([&, t] {
+        const size_t from = base + t * kBlock, to = std::min(end, from + kBlock);
+        WriteKeyRange(*pieces[t], keys, directions.data() + (from - base), from, to, pad);
+        pieces[t]->Flush();
+      });
+    }
+  } catch (...) {
+    good = false;
+  }
+  for (std::thread& w : workers) w.join();
+  for (size_t t = 0; t < workers.size(); ++t) good = good && pieces[t]->Good();
+  return good;
+}
+
 // A long run's keys are most of the text, and printing their numbers most of
 // its time: blocks of them are printed side by side on `threads` threads,
 // then handed on in order. The directions are worked out on the calling
 // thread, whose floating-point settings the scene's arithmetic has always
 // had (a new thread's x87 rounds to a shorter precision); printing a number
-// is integer work.
+// is integer work. When there is no memory for the threads' texts (or no
+// thread to be had), the keys from that block on are printed on the calling
+// thread alone, which needs no more than the writer holds: the same text.
 bool WriteKeys(JsonOut& out, const Keys& keys, const std::string& pad, unsigned threads) {
-  constexpr size_t kBlock = 16384;
   std::vector<Vec3> directions;
   // Kept from one round to the next: fresh megabytes each round would cost
   // more in page faults than the printing saves.
   std::vector<std::string> texts;
   std::vector<TextSink> sinks;
   std::vector<std::unique_ptr<JsonOut>> pieces;
-  for (size_t base = 0; base < keys.size(); base += kBlock * threads) {
+  for (size_t base = 0; base < keys.size();) {
     const size_t end = std::min(keys.size(), base + kBlock * threads);
     directions.resize(end - base);
     for (size_t i = base; i < end; ++i) directions[i - base] = keys[i].Direction();
-    if (end - base <= kBlock) {
+    if (end - base > kBlock && !PrintSideBySide(keys, directions, base, end, pad, threads, texts, sinks, pieces)) {
+      threads = 1;
+    }
+    if (end - base <= kBlock || threads == 1) {
       WriteKeyRange(out, keys, directions.data(), base, end, pad);
     } else {
-      if (pieces.empty()) {
-        texts.resize(threads);
-        for (unsigned t = 0; t < threads; ++t) {
-          sinks.push_back([&texts, t](const char* data, size_t size) { return texts[t].append(data, size), true; });
-        }
-        for (unsigned t = 0; t < threads; ++t) pieces.push_back(std::make_unique<JsonOut>(sinks[t]));
-      }
-      std::vector<std::thread> workers;
-      for (unsigned t = 0; t < threads && base + t * kBlock < end; ++t) {
-        texts[t].clear();
-        workers.emplace_back([&, t] {
-          const size_t from = base + t * kBlock, to = std::min(end, from + kBlock);
-          WriteKeyRange(*pieces[t], keys, directions.data() + (from - base), from, to, pad);
-          pieces[t]->Flush();
-        });
-      }
-      for (std::thread& w : workers) w.join();
-      for (size_t t = 0; t < workers.size(); ++t) out.Put(texts[t]);
+      for (size_t t = 0; t * kBlock < end - base; ++t) out.Put(texts[t]);
     }
     if (!out.Good()) return false;
+    base = end;
   }
   return true;
 }

@@ -231,3 +231,69 @@ TEST(Scene, EveryChangeMovesItsCountAndReadingMovesNone) {
   EXPECT_GT(replacement.Changes().scene, old.Changes().scene);
   EXPECT_GT(replacement.Changes().selection, old.Changes().selection);
 }
+
+// A run keys each frame once for every light and once for the rig, the
+// lights' keys (code 14) before the rig's rotation (code 2): keys at a
+// rising frame are new at once whatever their codes' order, and none goes
+// into the index of the keys that came out of order. A key written again at
+// an earlier frame is found in its place.
+TEST(Scene, KeysAtARisingFrameTakeTheFastPathWhateverTheirCodes) {
+  const struct {
+    const char* rig;
+    int lights;
+    bool intensities;
+  } cases[] = {{"one light, the rig itself", 1, true}, {"one light", 1, false},
+               {"two lights", 2, true},               {"three lights", 3, true},
+               {"three lights", 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.rig) + (c.intensities ? ", intensities" : ""));
+    Scene scene;
+    std::vector<Node*> lights;
+    Node* rig;
+    if (c.lights == 1) {
+      rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_LIGHT);
+      lights.push_back(rig);
+    } else {
+      rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
+      for (int l = 0; l < c.lights; ++l) lights.push_back(scene.Add(rig, "L" + std::to_string(l), KVHOST_TYPE_LIGHT));
+    }
+    const int frames = 1000;
+    for (int frame = 0; frame < frames; ++frame) {
+      if (c.intensities) {
+        for (Node* l : lights) scene.SetKey(l, static_cast<float>(frame), 14);
+      }
+      scene.Turn(rig, {0, 0, 0}, {0, 0, 1}, 1e-3);
+      scene.SetKey(rig, static_cast<float>(frame), 2);
+    }
+    // The start intensities keyed once more, at frame 0.
+    if (c.intensities) {
+      for (Node* l : lights) scene.SetKey(l, 0, 14);
+    }
+    size_t keys = 0;
+    for (Node* n : lights) {
+      EXPECT_EQ(n->keys.OutOfOrder(), 0u) << n->name;
+      if (c.intensities) {
+        EXPECT_EQ(n->keys[0].writes, 2) << n->name << ": frame 0 found again";
+      }
+      keys += n->keys.size();
+    }
+    if (c.lights > 1) {
+      EXPECT_EQ(rig->keys.OutOfOrder(), 0u);
+      keys += rig->keys.size();
+    }
+    EXPECT_EQ(keys, static_cast<size_t>(frames) * (1 + (c.intensities ? c.lights : 0)));
+  }
+
+  // More codes at one frame than are looked through in place: the rest go to
+  // the index, and every key is still found again.
+  Scene scene;
+  Node* n = scene.Add(nullptr, "Many", KVHOST_TYPE_LIGHT);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int frame = 0; frame < 2; ++frame) {
+      for (int code = 0; code < 20; ++code) scene.SetKey(n, static_cast<float>(frame), code);
+    }
+  }
+  ASSERT_EQ(n->keys.size(), 40u);
+  for (size_t k = 0; k < n->keys.size(); ++k) EXPECT_EQ(n->keys[k].writes, 2) << "key " << k;
+  EXPECT_EQ(n->keys.OutOfOrder(), 24u);
+}
