@@ -266,12 +266,11 @@ void Scene::Describe(const Key& k, kvKey* key) {
 
 Key& Keys::At(float frame, int code) {
   const bool number = frame == frame;
-  // At the last ordered frame or after it: the way a run writes them.
-  const bool atOrAfterOrdered = number && (ordered_ == 0 || !(frame < KeyAt(ordered_ - 1).frame));
-  if (number && ordered_ > 0 && !(KeyAt(ordered_ - 1).frame < frame)) {
+  // At the last ordered frame or before it: look among the ordered keys of
+  // that frame (the last frame's, the way a run writes them, or found).
+  if (number && ordered_ > 0 && !(lastFrame_ < frame)) {
     size_t i = ordered_ - lastFrameKeys_;
-    if (!atOrAfterOrdered) {
-      // The first ordered key at the frame or after it.
+    if (frame < lastFrame_) {
       size_t lo = 0, hi = ordered_;
       while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
@@ -291,8 +290,9 @@ Key& Keys::At(float frame, int code) {
     const auto found = rest_.find({frame, code});
     if (found != rest_.end()) return KeyAt(found->second);
   }
-  const bool sameFrame = ordered_ > 0 && atOrAfterOrdered && !(KeyAt(ordered_ - 1).frame < frame);
-  const bool inOrder = atOrAfterOrdered && ordered_ == count_ && !(sameFrame && lastFrameKeys_ == kCodesAtAFrame);
+  const bool sameFrame = ordered_ > 0 && frame == lastFrame_;
+  const bool inOrder = number && ordered_ == count_ && (ordered_ == 0 || !(frame < lastFrame_)) &&
+                       !(sameFrame && lastFrameKeys_ == kCodesAtAFrame);
   // Room first, then the index: a key the memory cannot take leaves no trace
   // but a block for the next.
   if (count_ == blocks_.size() * kBlockKeys) {
@@ -306,6 +306,7 @@ Key& Keys::At(float frame, int code) {
   if (inOrder) {
     ++ordered_;
     lastFrameKeys_ = sameFrame ? lastFrameKeys_ + 1 : 1;
+    lastFrame_ = frame;
   }
   return key;
 }

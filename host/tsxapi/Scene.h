@@ -68,10 +68,11 @@ class Keys {
   std::vector<std::unique_ptr<Key[]>> blocks_;
   size_t count_ = 0;
   // Keys [0, ordered_) never fall in frame, the keys of one frame in the
-  // order written, at most kCodesAtAFrame of them; the last frame of them
-  // has lastFrameKeys_. The index holds the keys after them.
+  // order written, at most kCodesAtAFrame of them; the last frame of them,
+  // lastFrame_, has lastFrameKeys_. The index holds the keys after them.
   size_t ordered_ = 0;
   size_t lastFrameKeys_ = 0;
+  float lastFrame_ = 0;
   std::map<std::pair<float, int>, size_t> rest_;
 };
 
