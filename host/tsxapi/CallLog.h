@@ -26,7 +26,7 @@ namespace kvhost {
 enum CallFlag : uint8_t {
   kFlagNull = 1u << 0,       // a null handle or pointer where the host needs one
   kFlagBadHandle = 1u << 1,  // a deleted or unknown handle
-  kFlagFailed = 1u << 2,     // failed on purpose
+  kFlagFailed = 1u << 2,     // failed: asked to, or no memory for it
   kFlagNoScript = 1u << 3,   // a key on a node without a script
   kFlagNotLight = 1u << 4,   // a light's property asked of something else
 };

@@ -126,7 +126,8 @@ void KVHOST_CDECL kvHostSetMainViewHwnd(void* hwnd);
 // double quotes; floats with 9 significant digits; vectors as (x y z);
 // colours as [r g b a]. Flags: !null (a null handle or pointer where the host
 // needs one), !badhandle (a deleted or unknown handle), !failed (failed on
-// purpose, see kvHostFailCall), !noscript (a key on a node without a script),
+// purpose, see kvHostFailCall, or for want of memory, see
+// kvHostSetAllocationLimit), !noscript (a key on a node without a script),
 // !notlight (a light's property asked of something else). A call with a flag
 // other than !failed does nothing and returns 0. The library keeps
 // compact records and makes this text only when it is asked for; the text

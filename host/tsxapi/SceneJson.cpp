@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -19,18 +20,25 @@ namespace {
 // 32-bit host should hold at once.
 class JsonOut {
  public:
-  explicit JsonOut(const TextSink& sink) : sink_(sink), buffer_(new char[kBufferBytes]) {}
+  // With little memory left the buffer is smaller: more pieces, the same text.
+  explicit JsonOut(const TextSink& sink) : sink_(sink) {
+    for (size_t bytes = kBufferBytes; !buffer_ && bytes >= kLeastBufferBytes; bytes /= 16) {
+      buffer_.reset(new (std::nothrow) char[bytes]);
+      capacity_ = bytes;
+    }
+    if (!buffer_) throw std::bad_alloc();
+  }
 
   void Put(char c) {
-    if (used_ == kBufferBytes) Flush();
+    if (used_ == capacity_) Flush();
     buffer_[used_++] = c;
   }
   void Put(const char* s) { Put(s, std::strlen(s)); }
   void Put(const std::string& s) { Put(s.data(), s.size()); }
   void Put(const char* s, size_t n) {
-    if (kBufferBytes - used_ < n) {
+    if (capacity_ - used_ < n) {
       Flush();
-      if (n > kBufferBytes) {
+      if (n > capacity_) {
         Send(s, n);
         return;
       }
@@ -118,7 +126,7 @@ class JsonOut {
   }
 
  private:
-  static constexpr size_t kBufferBytes = 1 << 18;
+  static constexpr size_t kBufferBytes = 1 << 18, kLeastBufferBytes = 1 << 10;
 
   void Send(const char* data, size_t size) {
     if (!failed_ && size > 0 && !sink_(data, size)) failed_ = true;
@@ -126,6 +134,7 @@ class JsonOut {
 
   const TextSink& sink_;
   std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
   size_t used_ = 0;
   bool failed_ = false;
 };
@@ -154,7 +163,8 @@ bool WriteNodes(JsonOut& out, const std::vector<Node*>& nodes, int indent, unsig
   return true;
 }
 
-// Keys [from, to) of a node, each with its direction worked out before.
+// Keys [from, to) of a node, each with its direction worked out before
+// (directions[i - from]) or, without them, as it is written.
 void WriteKeyRange(JsonOut& out, const Keys& keys, const Vec3* directions, size_t from, size_t to,
                    const std::string& pad) {
   for (size_t i = from; i < to; ++i) {
@@ -170,7 +180,7 @@ void WriteKeyRange(JsonOut& out, const Keys& keys, const Vec3* directions, size_
     out.Put(", \"orientation\": ");
     out.Quaternion(k.orientation);
     out.Put(", \"direction\": ");
-    out.Vector(directions[i - from]);
+    out.Vector(directions != nullptr ? directions[i - from] : k.Direction());
     if (k.isLight) {
       out.Put(", \"intensity\": ");
       out.Number(k.intensity, 9);
@@ -232,9 +242,10 @@ bool PrintSideBySide(const Keys& keys, const std::vector<Vec3>& directions, size
 // then handed on in order. The directions are worked out on the calling
 // thread, whose floating-point settings the scene's arithmetic has always
 // had (a new thread's x87 rounds to a shorter precision); printing a number
-// is integer work. When there is no memory for the threads' texts (or no
-// thread to be had), the keys from that block on are printed on the calling
-// thread alone, which needs no more than the writer holds: the same text.
+// is integer work. When there is no memory for the directions or the
+// threads' texts (or no thread to be had), the keys from that round on are
+// printed on the calling thread alone, each direction as it is written,
+// which needs no more than the writer holds: the same text.
 bool WriteKeys(JsonOut& out, const Keys& keys, const std::string& pad, unsigned threads) {
   std::vector<Vec3> directions;
   // Kept from one round to the next: fresh megabytes each round would cost
@@ -244,15 +255,20 @@ bool WriteKeys(JsonOut& out, const Keys& keys, const std::string& pad, unsigned 
   std::vector<std::unique_ptr<JsonOut>> pieces;
   for (size_t base = 0; base < keys.size();) {
     const size_t end = std::min(keys.size(), base + kBlock * threads);
-    directions.resize(end - base);
-    for (size_t i = base; i < end; ++i) directions[i - base] = keys[i].Direction();
-    if (end - base > kBlock && !PrintSideBySide(keys, directions, base, end, pad, threads, texts, sinks, pieces)) {
-      threads = 1;
+    bool sideBySide = false;
+    if (end - base > kBlock) {
+      try {
+        directions.resize(end - base);
+        for (size_t i = base; i < end; ++i) directions[i - base] = keys[i].Direction();
+        sideBySide = PrintSideBySide(keys, directions, base, end, pad, threads, texts, sinks, pieces);
+      } catch (const std::bad_alloc&) {
+      }
+      if (!sideBySide) threads = 1;
     }
-    if (end - base <= kBlock || threads == 1) {
-      WriteKeyRange(out, keys, directions.data(), base, end, pad);
-    } else {
+    if (sideBySide) {
       for (size_t t = 0; t * kBlock < end - base; ++t) out.Put(texts[t]);
+    } else {
+      WriteKeyRange(out, keys, nullptr, base, end, pad);
     }
     if (!out.Good()) return false;
     base = end;

@@ -242,6 +242,10 @@ TEST_F(HostLib, ACallThatFindsNoMemoryFailsAndTheSceneStaysWhole) {
   EXPECT_EQ(last.frame, static_cast<float>(rigKeys - 1));
   const std::string limited = "scene-at-the-limit.json";
   ASSERT_EQ(lib.WriteSceneJson(limited.c_str()), 1) << "written with the reserve";
+  // With next to nothing left the writer still gets by.
+  lib.SetAllocationLimit(lib.AllocatedBytes() + (64u << 10));
+  const std::string tight = "scene-with-64-kb.json";
+  ASSERT_EQ(lib.WriteSceneJson(tight.c_str()), 1);
 
   // With memory to spare: the same text, and the log's, which tells the
   // call that failed.
@@ -249,6 +253,7 @@ TEST_F(HostLib, ACallThatFindsNoMemoryFailsAndTheSceneStaysWhole) {
   const std::string free = "scene-without-limit.json";
   ASSERT_EQ(lib.WriteSceneJson(free.c_str()), 1);
   EXPECT_TRUE(GetFile(limited) == GetFile(free)) << "the same text, on one thread or several";
+  EXPECT_TRUE(GetFile(tight) == GetFile(free)) << "the same text in smaller pieces";
   nlohmann::json scene;
   ASSERT_NO_THROW(scene = nlohmann::json::parse(GetFile(limited)));
   EXPECT_EQ(scene.at("nodes").at(0).at("keys").size(), static_cast<size_t>(rigKeys));
