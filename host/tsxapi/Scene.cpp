@@ -39,9 +39,10 @@ void MakeRoom(std::vector<T>& v, size_t size) {
   if (v.capacity() < size) v.reserve(std::max(size, 2 * v.capacity()));
 }
 
-// Whether all three coordinates are +0, which a turn of finite numbers about
-// such a centre leaves as they are (its terms are all zeros, and +0 plus
-// -0 is +0); -0 is not, as the sum makes it +0.
+// Whether all three coordinates are +0. A node there, turned by finite
+// numbers about a centre there, stays there bit for bit: every term of the
+// product is a zero of either sign, and +0 plus -0 is +0. (A -0 would come
+// out +0, so it does not count.)
 bool AtOrigin(const Vec3& v) {
   uint64_t bits[3];
   std::memcpy(bits, &v, sizeof bits);
