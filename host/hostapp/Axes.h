@@ -12,7 +12,7 @@
 #ifndef KELVANE_HOST_HOSTAPP_AXES_H
 #define KELVANE_HOST_HOSTAPP_AXES_H
 
-#include "host/tsxapi/Scene.h"
+#include "host/tsxapi/Quaternion.h"
 
 namespace kvhost {
 

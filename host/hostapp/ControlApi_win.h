@@ -17,7 +17,8 @@
   X(CallSeconds) X(LoadCount) X(UnloadCount) X(AddNode) X(Select) X(FindNode)               \
   X(CurrentSelection) X(FirstChild) X(NextNode) X(GetNodeInfo) X(GetLightProps)            \
   X(SetLightProps) X(GetKey) X(KeyCount) X(ActiveTime) X(SetActiveTime) X(North) X(SetNorth) \
-  X(GetChangeCounts) X(SceneJson) X(WriteSceneJson)
+  X(GetChangeCounts) X(SceneJson) X(WriteSceneJson) X(RecordCalls) X(SetAllocationLimit)          \
+  X(AllocatedBytes)
 
 namespace kvhost {
 

@@ -22,10 +22,13 @@
 // --tool-click, --tool-right-click  press the tool button with that mouse
 //                button, as a user would
 // --go           presses the Go button of the plug-in's main window (open it
-//                with --tool-click first) and prints how long the run took,
-//                how many keys the rig "SUN" and the whole scene hold then,
-//                the working set before the click and at its peak, and with
-//                KELVANE_TSXAPI_TIMING=1 the time spent inside the host's calls
+//                with --tool-click first) and prints how long the click took
+//                (until the last key is written and it returns), how many
+//                keys the rig "SUN" and the whole scene hold then, the
+//                working set before the click and at its peak, what the host
+//                library holds before and after, with KELVANE_TSXAPI_TIMING=1
+//                the time spent inside the host's calls, and how long the
+//                view took to read the scene again after the click
 // --write-scene  writes the host's scene with all its keys as JSON to the
 //                file (a Windows path), and how long that took
 // --write-gltf   writes the rig "SUN" as a glTF 2.0 asset to the file, its
@@ -54,6 +57,9 @@
 // --answer       yes or no: how --auto-ok answers the boxes that ask Yes or
 //                No from then on (default yes)
 // --north        the direction of north in the scene, degrees from +x
+// --allocation-limit  holds the host library to what it holds now and that
+//                many megabytes more (its calls then fail as at the end of
+//                the process's memory)
 // --frame        moves the timeline to the frame, as its trackbar's keys do
 // --picture      writes a picture of the host's window with the plug-in's
 //                tool windows over it (a BMP), where its sky is drawn and the
@@ -211,11 +217,19 @@ Session session;
 // Clicks a button of the plug-in's window as a user does, and waits, as the
 // user does, until the click is handled (a Go run keys every frame inside
 // it). A host failure inside the click would otherwise end the host.
-bool ClickInPlugin(HWND button, kvhost::PassedFailure* failure) {
-  const bool ok = kvhost::CallPlugin([](void* b) { SendMessageA(static_cast<HWND>(b), BM_CLICK, 0, 0); }, button,
-                                     *failure);
-  // The view shows what the click did before the next step looks.
+bool ClickOnly(HWND button, kvhost::PassedFailure* failure) {
+  return kvhost::CallPlugin([](void* b) { SendMessageA(static_cast<HWND>(b), BM_CLICK, 0, 0); }, button,
+                            *failure);
+}
+
+// The view shows what the click did before the next step looks.
+void RefreshView() {
   if (session.view) session.view->Refresh();
+}
+
+bool ClickInPlugin(HWND button, kvhost::PassedFailure* failure) {
+  const bool ok = ClickOnly(button, failure);
+  RefreshView();
   return ok;
 }
 
@@ -228,13 +242,21 @@ bool PressGo() {
   const kvhost::ControlApi& api = session.api;
   const double hostBefore = api.CallSeconds ? api.CallSeconds() : -1;
   const int callsBefore = api.CallCount ? api.CallCount(nullptr) : 0;
+  const double heldBefore = api.AllocatedBytes ? api.AllocatedBytes() / kMiB : 0;
   const PROCESS_MEMORY_COUNTERS before = Memory();
+  // The time is the click's alone, from the press until the last key is
+  // written and the click returns; the view reads the scene again after it.
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
   kvhost::PassedFailure failure;
-  const bool ok = ClickInPlugin(go, &failure);
+  const bool ok = ClickOnly(go, &failure);
   const double seconds = SecondsSince(start);
+  const double hostSeconds = hostBefore >= 0 ? api.CallSeconds() - hostBefore : -1;
   const PROCESS_MEMORY_COUNTERS after = Memory();
+  LARGE_INTEGER viewStart;
+  QueryPerformanceCounter(&viewStart);
+  RefreshView();
+  const double viewSeconds = SecondsSince(viewStart);
   if (PrintOutcome("go (Go button of \"Kelvane\")", ok, failure)) std::printf("  done in %.3f s\n", seconds);
   kvNodeInfo rig = {};
   if (api.FindNode != nullptr && api.GetNodeInfo != nullptr && api.GetNodeInfo(api.FindNode(kvhost::kRigName), &rig) != 0) {
@@ -245,10 +267,15 @@ bool PressGo() {
   if (api.KeyCount != nullptr) std::printf("  scene: %d keys\n", api.KeyCount());
   std::printf("  working set: %.1f MB before the click, %.1f MB at its peak\n",
               static_cast<double>(before.WorkingSetSize) / kMiB, static_cast<double>(after.PeakWorkingSetSize) / kMiB);
-  if (hostBefore >= 0) {
-    std::printf("  host calls: %d, %.3f s inside them\n", api.CallCount ? api.CallCount(nullptr) - callsBefore : 0,
-                api.CallSeconds() - hostBefore);
+  if (api.AllocatedBytes != nullptr) {
+    std::printf("  host library holds: %.1f MB before the click, %.1f MB after it\n", heldBefore,
+                api.AllocatedBytes() / kMiB);
   }
+  if (hostSeconds >= 0) {
+    std::printf("  host calls: %d, %.3f s inside them\n", api.CallCount ? api.CallCount(nullptr) - callsBefore : 0,
+                hostSeconds);
+  }
+  std::printf("  view read the scene again in %.3f s\n", viewSeconds);
   return true;
 }
 
@@ -362,6 +389,24 @@ bool SetNorth(const std::string& text) {
   if (!HasSceneControl("north")) return false;
   session.view->SetNorth(degrees);
   std::printf("north: %g degrees from +x towards +y\n", degrees);
+  return true;
+}
+
+// Holds the host library to what it holds now and that many megabytes more,
+// so that a run reaches the end of its memory without gigabytes.
+bool LimitHostMemory(const std::string& text) {
+  double megabytes;
+  if (!kvhost::ParseDecimal(text, &megabytes) || !(megabytes >= 0) || megabytes > 4000) {
+    std::printf("allocation limit: \"%s\" is not a number of megabytes\n", text.c_str());
+    return false;
+  }
+  if (session.api.SetAllocationLimit == nullptr) {
+    std::printf("allocation limit: the host library has no control API\n");
+    return false;
+  }
+  const double held = session.api.AllocatedBytes() / kMiB;
+  session.api.SetAllocationLimit(static_cast<unsigned>((held + megabytes) * kMiB));
+  std::printf("allocation limit: %.1f MB, %.1f MB more than the host library holds\n", held + megabytes, megabytes);
   return true;
 }
 
@@ -494,6 +539,7 @@ const Option kOptions[] = {
     {"--press", Option::kRequired, "<caption>", false, false, PressButton},
     {"--answer", Option::kRequired, "yes|no", false, true, Answer},
     {"--north", Option::kRequired, "<degrees>", false, true, SetNorth},
+    {"--allocation-limit", Option::kRequired, "<MB>", false, true, LimitHostMemory},
     {"--frame", Option::kRequired, "<frame>", false, true, ScrubTo},
     {"--picture", Option::kRequired, "<file>", false, true, Picture},
     {"--view-timing", Option::kRequired, "<repetitions>", false, true, TimeView},
@@ -582,6 +628,9 @@ int main(int argc, char** argv) {
   if (hostLibrary != nullptr) {
     session.api.Bind(hostLibrary);
     if (session.api.SetMainViewHwnd != nullptr) session.api.SetMainViewHwnd(view);
+    // Nothing here reads the call log: it only counts, which spares a long
+    // run the records' time and memory.
+    if (session.api.RecordCalls != nullptr) session.api.RecordCalls(0);
     if (session.api.GetChangeCounts != nullptr) session.view->Attach(&session.api);
     char path[MAX_PATH] = {};
     GetModuleFileNameA(hostLibrary, path, sizeof path);

@@ -90,6 +90,7 @@ size_t CallLog::PayloadSize(uint8_t kind) {
 void CallLog::Begin(uint16_t function) {
   Close();
   open_ = true;
+  keeping_ = recording_;
   function_ = function;
   flags_ = 0;
   result_ = false;
@@ -99,13 +100,12 @@ void CallLog::Begin(uint16_t function) {
 }
 
 void CallLog::Item(Kind kind, const void* payload, size_t size) {
-  if (!open_) return;
   items_ += static_cast<char>(result_ ? kind | kResult : kind);
   items_.append(static_cast<const char*>(payload), size);
   result_ = false;
 }
 
-void CallLog::Int(int32_t v) {
+void CallLog::AddInt(int32_t v) {
   if (v >= -128 && v <= 127) {
     const int8_t small = static_cast<int8_t>(v);
     Item(kInt8, &small, 1);
@@ -114,29 +114,29 @@ void CallLog::Int(int32_t v) {
   }
 }
 
-void CallLog::Float(float v) { Item(kFloat, &v, 4); }
-void CallLog::Out() { Item(kOut, nullptr, 0); }
-void CallLog::Null() { Item(kNull, nullptr, 0); }
-void CallLog::Hex(uint32_t v) { Item(kHex, &v, 4); }
-void CallLog::BadHandle(uint32_t v) { Item(kBad, &v, 4); }
-void CallLog::Color(const unsigned char c[4]) { Item(kColor, c, 4); }
+void CallLog::AddFloat(float v) { Item(kFloat, &v, 4); }
+void CallLog::AddOut() { Item(kOut, nullptr, 0); }
+void CallLog::AddNull() { Item(kNull, nullptr, 0); }
+void CallLog::AddHex(uint32_t v) { Item(kHex, &v, 4); }
+void CallLog::AddBad(uint32_t v) { Item(kBad, &v, 4); }
+void CallLog::AddColor(const unsigned char c[4]) { Item(kColor, c, 4); }
 
-void CallLog::Vec(float x, float y, float z) {
+void CallLog::AddVec(float x, float y, float z) {
   const float v[3] = {x, y, z};
   Item(kVec, v, sizeof v);
 }
 
-void CallLog::Text(const std::string& s) {
+void CallLog::AddText(const std::string& s) {
   const uint32_t id = Intern(s);
   Item(kText, &id, 4);
 }
 
-void CallLog::Word(const char* s) {
+void CallLog::AddWord(const char* s) {
   const uint32_t id = Intern(s);
   Item(kWord, &id, 4);
 }
 
-void CallLog::Node(const std::string& name) {
+void CallLog::AddNode(const std::string& name) {
   // The names of a run's few nodes come again at every frame: a node's name
   // string stays where it is, so its address finds its id without hashing.
   CachedName& c = nameCache_[(reinterpret_cast<uintptr_t>(&name) >> 4) % 16];
@@ -144,7 +144,7 @@ void CallLog::Node(const std::string& name) {
   Item(kNode, &c.id, 4);
 }
 
-void CallLog::DeletedNode(const std::string& name) {
+void CallLog::AddDeleted(const std::string& name) {
   const uint32_t id = Intern(name);
   Item(kDeleted, &id, 4);
 }
@@ -174,24 +174,35 @@ void CallLog::WriteOpenRecord(uint8_t* p) const {
   p[kHeaderBytes + items_.size()] = kEnd;
 }
 
+void CallLog::AddChunk(size_t size) {
+  Chunk c;
+  c.size = size > kChunkBytes ? size : kChunkBytes;
+  c.data.reset(new uint8_t[c.size]);
+  chunks_.push_back(std::move(c));
+}
+
+void CallLog::MakeRoom() {
+  if (keeping_ && (chunks_.empty() || chunks_.back().size - chunks_.back().used < kRecordRoom)) AddChunk(kChunkBytes);
+}
+
 void CallLog::Close() {
   if (!open_) return;
-  open_ = false;
-  const size_t size = OpenRecordBytes();
-  if (chunks_.empty() || chunks_.back().size - chunks_.back().used < size) {
-    Chunk c;
-    c.size = size > kChunkBytes ? size : kChunkBytes;
-    c.data.reset(new uint8_t[c.size]);
-    chunks_.push_back(std::move(c));
+  if (keeping_) {
+    const size_t size = OpenRecordBytes();
+    // Room first: without it the record stays open as it is.
+    if (chunks_.empty() || chunks_.back().size - chunks_.back().used < size) AddChunk(size);
+    Chunk& c = chunks_.back();
+    WriteOpenRecord(c.data.get() + c.used);
+    c.used += size;
   }
-  Chunk& c = chunks_.back();
-  WriteOpenRecord(c.data.get() + c.used);
-  c.used += size;
+  open_ = false;
+  keeping_ = false;
 }
 
 void CallLog::Clear() {
   chunks_.clear();
   open_ = false;
+  keeping_ = false;
   items_.clear();
   texts_.clear();
   textIds_.clear();
@@ -271,7 +282,7 @@ std::string CallLog::Text() const {
   for (const Chunk& c : chunks_) {
     for (const uint8_t* p = c.data.get(); p < c.data.get() + c.used;) FormatRecord(p, out);
   }
-  if (open_) {
+  if (open_ && keeping_) {
     std::vector<uint8_t> record(OpenRecordBytes());
     WriteOpenRecord(record.data());
     const uint8_t* p = record.data();

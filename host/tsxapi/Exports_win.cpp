@@ -2,13 +2,18 @@
 // plug-in calls, backed by the scene model; a logging stub for each of the
 // other names; the control API of HostControl.h; the load counters.
 //
-// Every call is recorded in order. A call the test asked to fail is recorded
-// with !failed, changes nothing, and raises the structured exception
-// KVHOST_FAILURE_CODE. The raise happens with nothing alive in the exported
-// function that needs destroying (the call's closure and the clock reading
-// are plain values), so a caller that unwinds past it (a longjmp from an
-// exception handler) loses nothing of ours; a handler that continues
-// execution makes the function return an empty result.
+// Every call is counted, and recorded in order while the log records. A call
+// the test asked to fail, and one the host cannot do (no memory left for a
+// key, a node or the call's record), is recorded with !failed and raises the
+// structured exception KVHOST_FAILURE_CODE; the one asked to fail changes
+// nothing, the one without memory leaves the scene as it was or with the
+// change made whole. Nothing of C++ leaves an export: HostCall catches what
+// a host API function's body throws, a control function returns its
+// failure's value. The raise happens with nothing alive in the exported
+// function that needs destroying (the exception caught is gone, the clock
+// reading is a plain value), so a caller that unwinds past it (a longjmp
+// from an exception handler) loses nothing of ours; a handler that
+// continues execution makes the function return an empty result.
 //
 // With KELVANE_TSXAPI_TIMING=1 the library also counts the time spent inside
 // the host API functions (kvHostCallSeconds), so that a benchmark can tell
@@ -22,12 +27,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <type_traits>
 
 #include "host/tsxapi/CallLog.h"
 #include "host/tsxapi/HostControl.h"
+#include "host/tsxapi/HostMemory.h"
 #include "host/tsxapi/Scene.h"
+#include "host/tsxapi/SceneJson.h"
 #include "plugin/tsxApiList.h"
 #include "plugin/tsxSignatures.h"
 
@@ -50,6 +58,10 @@ static_assert(KVHOST_TYPE_LIGHT == kTsxTypeLight && KVHOST_TYPE_GROUP == kTsxTyp
               "the control API's type codes are the host's");
 
 namespace {
+
+// Thrown by a host API function's body that was asked to fail, after it
+// flagged its record.
+struct FailedOnPurpose {};
 
 using kvhost::kFlagBadHandle;
 using kvhost::kFlagFailed;
@@ -93,8 +105,6 @@ class Host {
     armed_.clear();
   }
 
-  // Starts the record of a call; arguments follow, then Fails closes them.
-  void Begin(FunctionId id) { log.Begin(id); }
   void ArgInt(int v) { log.Int(v); }
   void ArgFloat(float v) { log.Float(v); }
   // Pointers the host needs: a null one is flagged and logged as <null>.
@@ -147,7 +157,13 @@ class Host {
     return node;
   }
 
-  // Ends the arguments; true when this call is to fail.
+  // Ends the arguments; a call asked to fail goes no further, nor one that
+  // finds no memory to keep its record, which is whole by now.
+  void EndArgs() {
+    if (Fails()) throw FailedOnPurpose{};
+    log.MakeRoom();
+  }
+  // True when this call was asked to fail.
   bool Fails() {
     if (armed_.empty()) return false;
     auto it = armed_.find(log.Function());
@@ -204,15 +220,6 @@ __attribute__((noinline)) void RaiseHostFailure() {
   RaiseException(KVHOST_FAILURE_CODE, 0, 0, nullptr);
 }
 
-// Closes the call's argument list; when the call is to fail, raises the
-// failure and returns true, so that the export returns at once should a
-// handler continue past the raise.
-bool CallFails(Host& h) {
-  if (!h.Fails()) return false;
-  RaiseHostFailure();
-  return true;
-}
-
 // The time inside the host API functions, read from the processor's time
 // stamp counter: a reading costs about 13 ns under Wine, against about 120 ns
 // for QueryPerformanceCounter. Each interval is counted less what a pair of
@@ -265,20 +272,58 @@ CallClock& Clock() {
   return clock;
 }
 
-// Runs the body of an export, timed when the clock is on.
+// One host API function: begins its record, runs its body (timed when the
+// clock is on) and hands back what the body returns. When the body was asked
+// to fail, or cannot be done (it threw: no memory for a key, a node or the
+// log's record), the call is flagged !failed, the reserve goes to what comes
+// after the failure, and the failure is raised; a handler that continues
+// past the raise gets an empty result.
 template <class Body>
-auto Timed(const Body& body) -> decltype(body()) {
+auto HostCall(FunctionId id, const Body& body) -> decltype(body(H())) {
+  using Result = decltype(body(H()));
+  Host& h = H();
   CallClock& clock = Clock();
-  if (!clock.on) return body();
-  const uint64_t start = __rdtsc();
-  if constexpr (std::is_void_v<decltype(body())>) {
-    body();
-    clock.Add(start);
-  } else {
-    const auto result = body();
-    clock.Add(start);
-    return result;
+  const uint64_t start = clock.on ? __rdtsc() : 0;
+  bool recorded = false, noMemory = false;
+  try {
+    if (!kvhost::ReserveHeld()) kvhost::TakeReserve();
+    h.log.Begin(id);
+    recorded = true;
+    if constexpr (std::is_void_v<Result>) {
+      body(h);
+      if (clock.on) clock.Add(start);
+      return;
+    } else {
+      const Result result = body(h);
+      if (clock.on) clock.Add(start);
+      return result;
+    }
+  } catch (const FailedOnPurpose&) {
+  } catch (const std::bad_alloc&) {
+    noMemory = true;
+  } catch (...) {
   }
+  if (recorded) h.Flag(kFlagFailed);
+  if (noMemory) kvhost::ReleaseReserve();
+  RaiseHostFailure();
+  return Result();
+}
+
+// A control function: what it returns, or `failed` when it could not be
+// done (no memory left for what it makes). Without memory it tries once
+// more with the reserve given up.
+template <class Result, class Body>
+Result Control(Result failed, const Body& body) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      return body();
+    } catch (const std::bad_alloc&) {
+      if (!kvhost::ReleaseReserve()) break;
+    } catch (...) {
+      break;
+    }
+  }
+  return failed;
 }
 
 int ReadCounter(const char* name) {
@@ -311,9 +356,8 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 // exports each under its host API name.
 #define KVHOST_DEFINE_STUB(tier, name, type)                               \
   TSXAPI int kvStub_##name() {                                             \
-    return Timed([] {                                                      \
-      H().Begin(kId_##name);                                               \
-      CallFails(H());                                                      \
+    return HostCall(kId_##name, [](Host& h) {                              \
+      h.EndArgs();                                                         \
       return 0;                                                            \
     });                                                                    \
   }                                                                        \
@@ -328,20 +372,14 @@ TSX_API_ALL(KVHOST_DEFINE_STUB)
 // The first number is the host's version, from KELVANE_TSX_VERSION when set;
 // the second is a revision number, always 0 here.
 TSXAPI void tsxGetTsVersionNbrs(int16_t* version, int16_t* revision) {
-  Timed([&] {
+  HostCall(kId_tsxGetTsVersionNbrs, [&](Host& h) {
     char text[64] = "";
     const DWORD n = GetEnvironmentVariableA(KVHOST_ENV_VERSION, text, sizeof text);
     const bool set = n > 0 && n < sizeof text;
-    Host& h = H();
-    h.Begin(kId_tsxGetTsVersionNbrs);
     h.ArgOut(version);
     h.ArgOut(revision);
     const bool raise = set && std::strcmp(text, "raise") == 0;
-    if (h.Fails() || raise) {
-      if (raise) h.Flag(kFlagFailed);
-      RaiseHostFailure();
-      return;
-    }
+    if (h.Fails() || raise) throw FailedOnPurpose{};
     if (set && std::strcmp(text, "none") == 0) {
       h.Result().Word("nothing");
       return;
@@ -361,20 +399,16 @@ TSXAPI void tsxGetTsVersionNbrs(int16_t* version, int16_t* revision) {
 }
 
 TSXAPI tsxHWND tsxGetMainViewHwnd() {
-  return Timed([&]() -> tsxHWND {
-    Host& h = H();
-    h.Begin(kId_tsxGetMainViewHwnd);
-    if (CallFails(h)) return nullptr;
+  return HostCall(kId_tsxGetMainViewHwnd, [&](Host& h) -> tsxHWND {
+    h.EndArgs();
     h.Result().Hex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h.mainView)));
     return static_cast<tsxHWND>(h.mainView);
   });
 }
 
 TSXAPI tsxSOBJ* tsxSceneGetFirstNode() {
-  return Timed([&]() -> tsxSOBJ* {
-    Host& h = H();
-    h.Begin(kId_tsxSceneGetFirstNode);
-    if (CallFails(h)) return nullptr;
+  return HostCall(kId_tsxSceneGetFirstNode, [&](Host& h) -> tsxSOBJ* {
+    h.EndArgs();
     Node* n = h.scene.FirstTopLevel();
     h.ResultHandle(n);
     return Scene::HandleOf(n);
@@ -382,19 +416,15 @@ TSXAPI tsxSOBJ* tsxSceneGetFirstNode() {
 }
 
 TSXAPI void tsxSceneDraw() {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxSceneDraw);
-    CallFails(h);
+  HostCall(kId_tsxSceneDraw, [&](Host& h) {
+    h.EndArgs();
   });
 }
 
 TSXAPI int tsxSobjGetType(tsxSOBJ* obj) {
-  return Timed([&]() -> int {
-    Host& h = H();
-    h.Begin(kId_tsxSobjGetType);
+  return HostCall(kId_tsxSobjGetType, [&](Host& h) -> int {
     Node* n = h.ArgHandle(obj);
-    if (CallFails(h)) return 0;
+    h.EndArgs();
     const int type = n ? n->type : 0;
     h.Result().Int(type);
     return type;
@@ -402,21 +432,17 @@ TSXAPI int tsxSobjGetType(tsxSOBJ* obj) {
 }
 
 TSXAPI void tsxSobjDelete(tsxSOBJ* obj) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxSobjDelete);
+  HostCall(kId_tsxSobjDelete, [&](Host& h) {
     Node* n = h.ArgHandle(obj);
-    if (CallFails(h)) return;
+    h.EndArgs();
     if (n) h.scene.Delete(n);
   });
 }
 
 TSXAPI tsxSOBJ* tsxGNodeGetFirstChild(tsxSOBJ* node) {
-  return Timed([&]() -> tsxSOBJ* {
-    Host& h = H();
-    h.Begin(kId_tsxGNodeGetFirstChild);
+  return HostCall(kId_tsxGNodeGetFirstChild, [&](Host& h) -> tsxSOBJ* {
     Node* n = h.ArgHandle(node);
-    if (CallFails(h)) return nullptr;
+    h.EndArgs();
     Node* c = n ? Scene::FirstChild(n) : nullptr;
     h.ResultHandle(c);
     return Scene::HandleOf(c);
@@ -424,11 +450,9 @@ TSXAPI tsxSOBJ* tsxGNodeGetFirstChild(tsxSOBJ* node) {
 }
 
 TSXAPI tsxSOBJ* tsxGNodeGetNext(tsxSOBJ* node) {
-  return Timed([&]() -> tsxSOBJ* {
-    Host& h = H();
-    h.Begin(kId_tsxGNodeGetNext);
+  return HostCall(kId_tsxGNodeGetNext, [&](Host& h) -> tsxSOBJ* {
     Node* n = h.ArgHandle(node);
-    if (CallFails(h)) return nullptr;
+    h.EndArgs();
     Node* s = n ? Scene::Next(n) : nullptr;
     h.ResultHandle(s);
     return Scene::HandleOf(s);
@@ -438,13 +462,11 @@ TSXAPI tsxSOBJ* tsxGNodeGetNext(tsxSOBJ* node) {
 // Writes at most `size` characters of the name and a terminating zero, so the
 // buffer must hold size + 1 bytes. The host keeps names whole.
 TSXAPI void tsxGNodeGetName(tsxSOBJ* node, char* buffer, int size) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxGNodeGetName);
+  HostCall(kId_tsxGNodeGetName, [&](Host& h) {
     Node* n = h.ArgHandle(node);
     h.ArgOut(buffer);
     h.ArgInt(size);
-    if (CallFails(h)) return;
+    h.EndArgs();
     if (buffer == nullptr) return;
     const std::string name = n ? n->name : std::string();
     const size_t len = std::min(name.size(), static_cast<size_t>(size > 0 ? size : 0));
@@ -455,12 +477,10 @@ TSXAPI void tsxGNodeGetName(tsxSOBJ* node, char* buffer, int size) {
 }
 
 TSXAPI void tsxGNodeSetName(tsxSOBJ* node, const char* name) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxGNodeSetName);
+  HostCall(kId_tsxGNodeSetName, [&](Host& h) {
     Node* n = h.ArgHandle(node);
     h.ArgString(name);
-    if (CallFails(h)) return;
+    h.EndArgs();
     if (n && name) h.scene.Rename(n, name);
   });
 }
@@ -469,15 +489,13 @@ TSXAPI void tsxGNodeSetName(tsxSOBJ* node, const char* name) {
 // argument names the frame of reference; only the world (0) is modelled, and
 // others are treated the same.
 TSXAPI void tsxGNodeRotate(tsxSOBJ* node, tsxVec3f* centre, tsxVec3f* axis, float angle, int frame) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxGNodeRotate);
+  HostCall(kId_tsxGNodeRotate, [&](Host& h) {
     Node* n = h.ArgHandle(node);
     h.ArgVec(centre);
     h.ArgVec(axis);
     h.ArgFloat(angle);
     h.ArgInt(frame);
-    if (CallFails(h)) return;
+    h.EndArgs();
     if (!n || !centre || !axis) return;
     Vec3 c, a;
     Vec3Of(centre, &c);
@@ -487,10 +505,8 @@ TSXAPI void tsxGNodeRotate(tsxSOBJ* node, tsxVec3f* centre, tsxVec3f* axis, floa
 }
 
 TSXAPI tsxSOBJ* tsxGetCurrentSelection() {
-  return Timed([&]() -> tsxSOBJ* {
-    Host& h = H();
-    h.Begin(kId_tsxGetCurrentSelection);
-    if (CallFails(h)) return nullptr;
+  return HostCall(kId_tsxGetCurrentSelection, [&](Host& h) -> tsxSOBJ* {
+    h.EndArgs();
     Node* n = h.scene.Current();
     h.ResultHandle(n);
     return Scene::HandleOf(n);
@@ -500,13 +516,11 @@ TSXAPI tsxSOBJ* tsxGetCurrentSelection() {
 // mode 2 adds the object to the selection, 0 takes it out of it, any other
 // mode makes it the only selected object. The redraw flag changes nothing.
 TSXAPI void tsxSelectSobj(tsxSOBJ* obj, int mode, int redraw) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxSelectSobj);
+  HostCall(kId_tsxSelectSobj, [&](Host& h) {
     Node* n = h.ArgHandle(obj);
     h.ArgInt(mode);
     h.ArgInt(redraw);
-    if (CallFails(h)) return;
+    h.EndArgs();
     if (!n) return;
     if (mode == 2) {
       h.scene.AddToSelection(n);
@@ -521,11 +535,9 @@ TSXAPI void tsxSelectSobj(tsxSOBJ* obj, int mode, int redraw) {
 // A new light at the end of the scene's top level, made the only selected
 // object. Its type carries the kind in the high byte.
 TSXAPI tsxSOBJ* tsxLightCreateInScene(int kind) {
-  return Timed([&]() -> tsxSOBJ* {
-    Host& h = H();
-    h.Begin(kId_tsxLightCreateInScene);
+  return HostCall(kId_tsxLightCreateInScene, [&](Host& h) -> tsxSOBJ* {
     h.ArgInt(kind);
-    if (CallFails(h)) return nullptr;
+    h.EndArgs();
     const int type = ((kind & 0xFF) << 8) | KVHOST_TYPE_LIGHT;
     Node* n = h.scene.Add(nullptr, h.scene.DefaultName(type), type);
     h.scene.SelectOnly(n);
@@ -535,12 +547,10 @@ TSXAPI tsxSOBJ* tsxLightCreateInScene(int kind) {
 }
 
 TSXAPI void tsxLightGetColor(tsxSOBJ* light, unsigned char* color) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxLightGetColor);
+  HostCall(kId_tsxLightGetColor, [&](Host& h) {
     Node* n = h.ArgLight(light);
     h.ArgOut(color);
-    if (CallFails(h)) return;
+    h.EndArgs();
     if (!n || !color) return;
     std::memcpy(color, n->light.color, 4);
     h.Result().Color(color);
@@ -548,22 +558,18 @@ TSXAPI void tsxLightGetColor(tsxSOBJ* light, unsigned char* color) {
 }
 
 TSXAPI void tsxLightSetColor(tsxSOBJ* light, unsigned char* color) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxLightSetColor);
+  HostCall(kId_tsxLightSetColor, [&](Host& h) {
     Node* n = h.ArgLight(light);
     h.ArgColor(color);
-    if (CallFails(h)) return;
+    h.EndArgs();
     if (n && color) std::memcpy(h.scene.EditLight(n).color, color, 4);
   });
 }
 
 TSXAPI float tsxLightGetIntensity(tsxSOBJ* light) {
-  return Timed([&]() -> float {
-    Host& h = H();
-    h.Begin(kId_tsxLightGetIntensity);
+  return HostCall(kId_tsxLightGetIntensity, [&](Host& h) -> float {
     Node* n = h.ArgLight(light);
-    if (CallFails(h)) return 0.0f;
+    h.EndArgs();
     const float v = n ? n->light.intensity : 0.0f;
     h.Result().Float(v);
     return v;
@@ -572,12 +578,10 @@ TSXAPI float tsxLightGetIntensity(tsxSOBJ* light) {
 
 // Returns the intensity the light had before.
 TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
-  return Timed([&]() -> float {
-    Host& h = H();
-    h.Begin(kId_tsxLightSetIntensity);
+  return HostCall(kId_tsxLightSetIntensity, [&](Host& h) -> float {
     Node* n = h.ArgLight(light);
     h.ArgFloat(intensity);
-    if (CallFails(h)) return 0.0f;
+    h.EndArgs();
     if (!n) return 0.0f;
     const float old = n->light.intensity;
     h.scene.EditLight(n).intensity = intensity;
@@ -588,23 +592,19 @@ TSXAPI float tsxLightSetIntensity(tsxSOBJ* light, float intensity) {
 // The five one-byte codes: a getter and a setter each, same shape.
 #define KVHOST_LIGHT_CODE(getter, setter, field)   \
   TSXAPI int getter(tsxSOBJ* light) {              \
-    return Timed([&]() -> int {                    \
-      Host& h = H();                               \
-      h.Begin(kId_##getter);                       \
+    return HostCall(kId_##getter, [&](Host& h) {   \
       Node* n = h.ArgLight(light);                 \
-      if (CallFails(h)) return 0;                  \
+      h.EndArgs();                                 \
       const int v = n ? n->light.field : 0;        \
       h.Result().Int(v);                           \
       return v;                                    \
     });                                            \
   }                                                \
   TSXAPI void setter(tsxSOBJ* light, int code) {   \
-    Timed([&] {                                    \
-      Host& h = H();                               \
-      h.Begin(kId_##setter);                       \
+    HostCall(kId_##setter, [&](Host& h) {          \
       Node* n = h.ArgLight(light);                 \
       h.ArgInt(code);                              \
-      if (CallFails(h)) return;                    \
+      h.EndArgs();                                 \
       if (n) h.scene.EditLight(n).field = code;    \
     });                                            \
   }
@@ -616,11 +616,9 @@ KVHOST_LIGHT_CODE(tsxLightGetShmapSharpness, tsxLightSetShmapSharpness, shadowMa
 #undef KVHOST_LIGHT_CODE
 
 TSXAPI tsxSOBJ* tsxGroupAtCurrobj(tsxSOBJ* obj) {
-  return Timed([&]() -> tsxSOBJ* {
-    Host& h = H();
-    h.Begin(kId_tsxGroupAtCurrobj);
+  return HostCall(kId_tsxGroupAtCurrobj, [&](Host& h) -> tsxSOBJ* {
     Node* n = h.ArgHandle(obj);
-    if (CallFails(h)) return nullptr;
+    h.EndArgs();
     Node* g = n ? h.scene.GroupAt(n) : nullptr;
     h.ResultHandle(g);
     return Scene::HandleOf(g);
@@ -628,21 +626,17 @@ TSXAPI tsxSOBJ* tsxGroupAtCurrobj(tsxSOBJ* obj) {
 }
 
 TSXAPI void tsxSobjTreeCreateScript(tsxSOBJ* obj) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxSobjTreeCreateScript);
+  HostCall(kId_tsxSobjTreeCreateScript, [&](Host& h) {
     Node* n = h.ArgHandle(obj);
-    if (CallFails(h)) return;
+    h.EndArgs();
     if (n) h.scene.CreateScriptTree(n);
   });
 }
 
 TSXAPI void tsxAnimSetActiveTime(float frame) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxAnimSetActiveTime);
+  HostCall(kId_tsxAnimSetActiveTime, [&](Host& h) {
     h.ArgFloat(frame);
-    if (CallFails(h)) return;
+    h.EndArgs();
     h.SetTime(frame);
   });
 }
@@ -651,12 +645,10 @@ TSXAPI void tsxAnimSetActiveTime(float frame) {
 // and intensity; each key keeps the node's whole state at that moment. A key
 // on a node without a script is still kept but flagged.
 TSXAPI void tsxSobjSetFrame(tsxSOBJ* obj, int code) {
-  Timed([&] {
-    Host& h = H();
-    h.Begin(kId_tsxSobjSetFrame);
+  HostCall(kId_tsxSobjSetFrame, [&](Host& h) {
     Node* n = h.ArgHandle(obj);
     h.ArgInt(code);
-    if (CallFails(h)) return;
+    h.EndArgs();
     if (!n) return;
     if (!n->script) h.Flag(kFlagNoScript);
     h.scene.SetKey(n, h.activeTime, code);
@@ -664,12 +656,20 @@ TSXAPI void tsxSobjSetFrame(tsxSOBJ* obj, int code) {
 }
 
 // ---------------------------------------------------------------------------
-// Control API.
+// Control API. The functions that make something (a text, a node, an
+// entry) answer with their failure's value when no memory is left for it.
 
 TSXAPI void kvHostReset(void) {
-  H().Reset();
+  Control(false, [] { return H().Reset(), true; });
   Clock().Restart();
+  kvhost::TakeReserve();
 }
+
+TSXAPI void kvHostRecordCalls(int on) { H().log.SetRecording(on != 0); }
+
+TSXAPI void kvHostSetAllocationLimit(unsigned bytes) { kvhost::SetAllocationLimit(bytes); }
+
+TSXAPI unsigned kvHostAllocatedBytes(void) { return static_cast<unsigned>(kvhost::AllocatedBytes()); }
 
 TSXAPI double kvHostCallSeconds(void) { return Clock().Seconds(); }
 
@@ -679,8 +679,10 @@ TSXAPI void kvHostSetMainViewHwnd(void* hwnd) { H().mainView = hwnd; }
 
 TSXAPI const char* kvHostCallLog(void) {
   static std::string snapshot;
-  snapshot = H().log.Text();
-  return snapshot.c_str();
+  return Control("", [] {
+    snapshot = H().log.Text();
+    return snapshot.c_str();
+  });
 }
 
 TSXAPI void kvHostClearLog(void) { H().log.Clear(); }
@@ -690,7 +692,8 @@ TSXAPI int kvHostCallCount(const char* name) { return H().CallCount(name); }
 TSXAPI int kvHostFlagCount(const char* flag) { return H().FlagCount(flag); }
 
 TSXAPI void kvHostFailCall(const char* name, int nth) {
-  if (name != nullptr) H().Arm(name, nth);
+  if (name == nullptr) return;
+  Control(false, [&] { return H().Arm(name, nth), true; });
 }
 
 TSXAPI int kvHostLoadCount(void) { return ReadCounter(KVHOST_ENV_LOADS); }
@@ -698,25 +701,31 @@ TSXAPI int kvHostLoadCount(void) { return ReadCounter(KVHOST_ENV_LOADS); }
 TSXAPI int kvHostUnloadCount(void) { return ReadCounter(KVHOST_ENV_UNLOADS); }
 
 TSXAPI tsxSOBJ* kvHostAddNode(tsxSOBJ* parent, const char* name, int type) {
-  Scene& s = H().scene;
-  Node* p = nullptr;
-  if (parent != nullptr && (p = s.Live(parent)) == nullptr) return nullptr;
-  const std::string n = name ? std::string(name) : s.DefaultName(type);
-  return Scene::HandleOf(s.Add(p, n, type));
+  return Control<tsxSOBJ*>(nullptr, [&]() -> tsxSOBJ* {
+    Scene& s = H().scene;
+    Node* p = nullptr;
+    if (parent != nullptr && (p = s.Live(parent)) == nullptr) return nullptr;
+    const std::string n = name ? std::string(name) : s.DefaultName(type);
+    return Scene::HandleOf(s.Add(p, n, type));
+  });
 }
 
 TSXAPI void kvHostSelect(tsxSOBJ* obj, int add) {
-  Scene& s = H().scene;
-  Node* n = s.Live(obj);
-  if (add && n) {
-    s.AddToSelection(n);
-  } else if (!add) {
-    s.SelectOnly(n);
-  }
+  Control(false, [&] {
+    Scene& s = H().scene;
+    Node* n = s.Live(obj);
+    if (add && n) {
+      s.AddToSelection(n);
+    } else if (!add) {
+      s.SelectOnly(n);
+    }
+    return true;
+  });
 }
 
 TSXAPI tsxSOBJ* kvHostFindNode(const char* path) {
-  return path ? Scene::HandleOf(H().scene.FindPath(path)) : nullptr;
+  if (path == nullptr) return nullptr;
+  return Control<tsxSOBJ*>(nullptr, [&] { return Scene::HandleOf(H().scene.FindPath(path)); });
 }
 
 TSXAPI tsxSOBJ* kvHostCurrentSelection(void) { return Scene::HandleOf(H().scene.Current()); }
@@ -775,16 +784,22 @@ TSXAPI void kvHostGetChangeCounts(kvChangeCounts* counts) {
 
 TSXAPI const char* kvHostSceneJson(void) {
   static std::string snapshot;
-  snapshot = H().scene.Json(H().activeTime);
-  return snapshot.c_str();
+  return Control("", [] {
+    snapshot = kvhost::SceneJson(H().scene, H().activeTime);
+    return snapshot.c_str();
+  });
 }
 
 TSXAPI int kvHostWriteSceneJson(const char* path) {
   if (path == nullptr) return 0;
   FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return 0;
-  const bool ok = H().scene.WriteJson(H().activeTime, [f](const char* data, size_t size) {
-    return std::fwrite(data, 1, size, f) == size;
+  const bool ok = Control(false, [f] {
+    // A second attempt starts the file again.
+    std::rewind(f);
+    return kvhost::WriteSceneJson(H().scene, H().activeTime, [f](const char* data, size_t size) {
+      return std::fwrite(data, 1, size, f) == size;
+    });
   });
   return (std::fclose(f) == 0 && ok) ? 1 : 0;
 }

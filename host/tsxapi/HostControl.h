@@ -21,6 +21,9 @@
 
 // The structured exception code a failing host call raises (the bytes "TSX"
 // under the customer bit): RaiseException(kKvHostFailureCode, 0, 0, nullptr).
+// A host call fails when a test asked for it (kvHostFailCall) and when the
+// host cannot do it: no memory left for a key, a node or the call's record
+// in the log (the process's, or the limit of kvHostSetAllocationLimit).
 #define KVHOST_FAILURE_CODE 0xE0545358u
 
 // Environment variables the library reads.
@@ -110,7 +113,8 @@ extern "C" {
 #endif
 
 // Empties the scene, the selection, the call log, the armed failures, the
-// active time and the main view window.
+// active time and the main view window. The log's recording switch and the
+// allocation limit stay as they are.
 void KVHOST_CDECL kvHostReset(void);
 
 // The window tsxGetMainViewHwnd returns (a HWND; null by default).
@@ -122,13 +126,21 @@ void KVHOST_CDECL kvHostSetMainViewHwnd(void* hwnd);
 // double quotes; floats with 9 significant digits; vectors as (x y z);
 // colours as [r g b a]. Flags: !null (a null handle or pointer where the host
 // needs one), !badhandle (a deleted or unknown handle), !failed (failed on
-// purpose, see kvHostFailCall), !noscript (a key on a node without a script),
+// purpose, see kvHostFailCall, or for want of memory, see
+// kvHostSetAllocationLimit), !noscript (a key on a node without a script),
 // !notlight (a light's property asked of something else). A call with a flag
 // other than !failed does nothing and returns 0. The library keeps
 // compact records and makes this text only when it is asked for; the text
-// stays valid until the next kvHostCallLog or kvHostReset.
+// stays valid until the next kvHostCallLog or kvHostReset ("" when there is
+// no memory left for it).
 const char* KVHOST_CDECL kvHostCallLog(void);
 void KVHOST_CDECL kvHostClearLog(void);
+// Whether the log records the calls from the next one on (1, the default) or
+// only counts them (0): kvHostCallLog then holds only the calls recorded,
+// while kvHostCallCount and kvHostFlagCount count every call. A program that
+// never reads the log turns recording off and saves the records' time and
+// memory (about 220 bytes a frame of a run).
+void KVHOST_CDECL kvHostRecordCalls(int on);
 // Calls of the named function since the last reset (all calls if name is null).
 int KVHOST_CDECL kvHostCallCount(const char* name);
 // Calls that carried the flag ("null", "badhandle", "notlight", "failed", "noscript").
@@ -138,6 +150,18 @@ int KVHOST_CDECL kvHostFlagCount(const char* flag);
 // call is logged with !failed, changes nothing and raises KVHOST_FAILURE_CODE.
 // nth <= 0 disarms it. Several functions may be armed at once; each fires once.
 void KVHOST_CDECL kvHostFailCall(const char* name, int nth);
+
+// The most the library may hold in bytes (0, the default: no limit but the
+// process's), so that a test reaches the end of the memory without
+// gigabytes. A host API call that would go past it fails (!failed, the
+// failure raised) and leaves the scene as it was or with its change made
+// whole; the library then gives up a reserve of 4 MB that it holds back
+// while a run grows the scene, so that reading the scene and writing its
+// JSON still work; the next host API call that finds room takes it again.
+// A control call that finds no memory answers with its failure's value.
+void KVHOST_CDECL kvHostSetAllocationLimit(unsigned bytes);
+// What the library holds now, in bytes, the reserve included.
+unsigned KVHOST_CDECL kvHostAllocatedBytes(void);
 
 // Seconds spent inside the host API functions since the library was loaded
 // or last reset, less the clock's own cost; -1 unless KELVANE_TSXAPI_TIMING
@@ -193,7 +217,9 @@ void KVHOST_CDECL kvHostGetChangeCounts(kvChangeCounts* counts);
 // The whole scene with every key as JSON (its shape is in docs/host.md). The
 // text stays valid until the next call.
 const char* KVHOST_CDECL kvHostSceneJson(void);
-// Writes the same text to a file; 1 on success.
+// Writes the same text to a file; 1 on success. Without memory for the
+// threads that print a long run's keys side by side, they are printed on
+// the calling thread: the same text.
 int KVHOST_CDECL kvHostWriteSceneJson(const char* path);
 
 #ifdef __cplusplus

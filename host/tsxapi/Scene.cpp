@@ -1,12 +1,10 @@
 #include "host/tsxapi/Scene.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 namespace kvhost {
 
@@ -35,310 +33,37 @@ kvLightProps NewLightProps() {
   return p;
 }
 
-// The scene's JSON, written in pieces to a sink as it is made: the text of a
-// scene with every key of a long run is hundreds of megabytes, more than a
-// 32-bit host should hold at once.
-class JsonOut {
- public:
-  explicit JsonOut(const Scene::TextSink& sink) : sink_(sink), buffer_(new char[kBufferBytes]) {}
-
-  void Put(char c) {
-    if (used_ == kBufferBytes) Flush();
-    buffer_[used_++] = c;
-  }
-  void Put(const char* s) { Put(s, std::strlen(s)); }
-  void Put(const std::string& s) { Put(s.data(), s.size()); }
-  void Put(const char* s, size_t n) {
-    if (kBufferBytes - used_ < n) {
-      Flush();
-      if (n > kBufferBytes) {
-        Send(s, n);
-        return;
-      }
-    }
-    std::memcpy(buffer_.get() + used_, s, n);
-    used_ += n;
-  }
-  void Int(long v) {
-    char buf[24];
-    Put(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
-  }
-  // As printf's "%.<digits>g" (the same text, faster), "null" when not
-  // finite. Every precision asked for here is 9 digits or more, so a whole
-  // number below 1e9, such as a frame or a 0 or 1 of a quaternion, prints as
-  // the integer it is.
-  void Number(double v, int digits) {
-    if (!std::isfinite(v)) {
-      Put("null", 4);
-      return;
-    }
-    if (v == 0) {
-      Put(std::signbit(v) ? "-0" : "0");
-      return;
-    }
-    if (std::fabs(v) < 1e9 && v == static_cast<double>(static_cast<long>(v))) {
-      Int(static_cast<long>(v));
-      return;
-    }
-    char buf[40];
-    Put(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr - buf));
-  }
-  void String(const std::string& s) {
-    Put('"');
-    for (unsigned char c : s) {
-      switch (c) {
-        case '"': Put("\\\"", 2); break;
-        case '\\': Put("\\\\"); break;
-        case '\n': Put("\\n"); break;
-        case '\r': Put("\\r"); break;
-        case '\t': Put("\\t"); break;
-        default:
-          if (c < 0x20 || c >= 0x7F) {
-            // Names are bytes in the host's code page; keep them readable and
-            // the file valid JSON whatever they hold.
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            Put(buf);
-          } else {
-            Put(static_cast<char>(c));
-          }
-      }
-    }
-    Put('"');
-  }
-  void Quaternion(const Quat& q) {
-    Put('[');
-    Number(q.w, 17); Put(", ");
-    Number(q.x, 17); Put(", ");
-    Number(q.y, 17); Put(", ");
-    Number(q.z, 17);
-    Put(']');
-  }
-  void Vector(const Vec3& v) {
-    Put('[');
-    Number(v.x, 17); Put(", ");
-    Number(v.y, 17); Put(", ");
-    Number(v.z, 17);
-    Put(']');
-  }
-  void Color(const unsigned char c[4]) {
-    Put('[');
-    for (int i = 0; i < 4; ++i) {
-      if (i) Put(", ");
-      Int(c[i]);
-    }
-    Put(']');
-  }
-
-  // False once the sink has refused a piece: nothing more goes to it.
-  bool Good() const { return !failed_; }
-  bool Flush() {
-    Send(buffer_.get(), used_);
-    used_ = 0;
-    return !failed_;
-  }
-
- private:
-  static constexpr size_t kBufferBytes = 1 << 18;
-
-  void Send(const char* data, size_t size) {
-    if (!failed_ && size > 0 && !sink_(data, size)) failed_ = true;
-  }
-
-  const Scene::TextSink& sink_;
-  std::unique_ptr<char[]> buffer_;
-  size_t used_ = 0;
-  bool failed_ = false;
-};
-
-// Closes a list whose opening line is indented by `pad`: at once when it is
-// empty, else on a line of its own.
-void EndList(JsonOut& out, bool empty, const std::string& pad) {
-  if (empty) {
-    out.Put(']');
-  } else {
-    out.Put('\n');
-    out.Put(pad);
-    out.Put(" ]");
-  }
+// Makes room for `size` elements, so that growing to them cannot fail.
+template <class T>
+void MakeRoom(std::vector<T>& v, size_t size) {
+  if (v.capacity() < size) v.reserve(std::max(size, 2 * v.capacity()));
 }
 
-bool WriteNode(JsonOut& out, const Node& n, int indent, unsigned threads);
-
-// The nodes of a list, each indented by `indent`, and the list's end.
-bool WriteNodes(JsonOut& out, const std::vector<Node*>& nodes, int indent, unsigned threads) {
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    out.Put(i ? ",\n" : "\n");
-    if (!WriteNode(out, *nodes[i], indent, threads)) return false;
-  }
-  EndList(out, nodes.empty(), std::string(static_cast<size_t>(indent - 2), ' '));
-  return true;
+// Whether all three coordinates are +0. A node there, turned by finite
+// numbers about a centre there, stays there bit for bit: every term of the
+// product is a zero of either sign, and +0 plus -0 is +0. (A -0 would come
+// out +0, so it does not count.)
+bool AtOrigin(const Vec3& v) {
+  uint64_t bits[3];
+  std::memcpy(bits, &v, sizeof bits);
+  return (bits[0] | bits[1] | bits[2]) == 0;
 }
 
-// Keys [from, to) of a node, each with its direction worked out before.
-void WriteKeyRange(JsonOut& out, const Keys& keys, const Vec3* directions, size_t from, size_t to,
-                   const std::string& pad) {
-  for (size_t i = from; i < to; ++i) {
-    const Key& k = keys[i];
-    out.Put(i == 0 ? "\n" : ",\n");
-    out.Put(pad);
-    out.Put("  {\"frame\": ");
-    out.Number(k.frame, 9);
-    out.Put(", \"code\": ");
-    out.Int(k.code);
-    out.Put(", \"writes\": ");
-    out.Int(k.writes);
-    out.Put(", \"orientation\": ");
-    out.Quaternion(k.orientation);
-    out.Put(", \"direction\": ");
-    out.Vector(directions[i - from]);
-    if (k.isLight) {
-      out.Put(", \"intensity\": ");
-      out.Number(k.intensity, 9);
-      out.Put(", \"color\": ");
-      out.Color(k.color);
-    }
-    out.Put('}');
-  }
-}
-
-// A long run's keys are most of the text, and printing their numbers most of
-// its time: blocks of them are printed side by side on `threads` threads,
-// then handed on in order. The directions are worked out on the calling
-// thread, whose floating-point settings the scene's arithmetic has always
-// had (a new thread's x87 rounds to a shorter precision); printing a number
-// is integer work.
-bool WriteKeys(JsonOut& out, const Keys& keys, const std::string& pad, unsigned threads) {
-  constexpr size_t kBlock = 16384;
-  std::vector<Vec3> directions;
-  // Kept from one round to the next: fresh megabytes each round would cost
-  // more in page faults than the printing saves.
-  std::vector<std::string> texts;
-  std::vector<Scene::TextSink> sinks;
-  std::vector<std::unique_ptr<JsonOut>> pieces;
-  for (size_t base = 0; base < keys.size(); base += kBlock * threads) {
-    const size_t end = std::min(keys.size(), base + kBlock * threads);
-    directions.resize(end - base);
-    for (size_t i = base; i < end; ++i) directions[i - base] = keys[i].Direction();
-    if (end - base <= kBlock) {
-      WriteKeyRange(out, keys, directions.data(), base, end, pad);
-    } else {
-      if (pieces.empty()) {
-        texts.resize(threads);
-        for (unsigned t = 0; t < threads; ++t) {
-          sinks.push_back([&texts, t](const char* data, size_t size) { return texts[t].append(data, size), true; });
-        }
-        for (unsigned t = 0; t < threads; ++t) pieces.push_back(std::make_unique<JsonOut>(sinks[t]));
-      }
-      std::vector<std::thread> workers;
-      for (unsigned t = 0; t < threads && base + t * kBlock < end; ++t) {
-        texts[t].clear();
-        workers.emplace_back([&, t] {
-          const size_t from = base + t * kBlock, to = std::min(end, from + kBlock);
-          WriteKeyRange(*pieces[t], keys, directions.data() + (from - base), from, to, pad);
-          pieces[t]->Flush();
-        });
-      }
-      for (std::thread& w : workers) w.join();
-      for (size_t t = 0; t < workers.size(); ++t) out.Put(texts[t]);
-    }
-    if (!out.Good()) return false;
-  }
-  return true;
-}
-
-bool WriteNode(JsonOut& out, const Node& n, int indent, unsigned threads) {
-  const std::string pad(indent, ' ');
-  out.Put(pad);
-  out.Put("{\"id\": ");
-  out.Int(n.id);
-  out.Put(", \"name\": ");
-  out.String(n.name);
-  out.Put(", \"type\": ");
-  out.Int(n.type);
-  out.Put(", \"kind\": \"");
-  out.Put(KindOf(n.type));
-  out.Put("\", \"script\": ");
-  out.Put(n.script ? "true" : "false");
-  out.Put(",\n");
-  out.Put(pad);
-  out.Put(" \"orientation\": ");
-  out.Quaternion(n.orientation);
-  out.Put(", \"direction\": ");
-  out.Vector(n.Direction());
-  out.Put(", \"position\": ");
-  out.Vector(n.position);
-  if (n.IsLight()) {
-    const kvLightProps p = n.OwnLight();
-    out.Put(",\n");
-    out.Put(pad);
-    out.Put(" \"light\": {\"color\": ");
-    out.Color(p.color);
-    out.Put(", \"intensity\": ");
-    out.Number(p.intensity, 9);
-    out.Put(", \"falloff\": ");
-    out.Int(p.falloff);
-    out.Put(", \"shadowType\": ");
-    out.Int(p.shadowType);
-    out.Put(", \"shadowImageDependent\": ");
-    out.Int(p.shadowImageDependent);
-    out.Put(", \"shadowMapSize\": ");
-    out.Int(p.shadowMapSize);
-    out.Put(", \"shadowMapSharpness\": ");
-    out.Int(p.shadowMapSharpness);
-    out.Put('}');
-  }
-  out.Put(",\n");
-  out.Put(pad);
-  out.Put(" \"keys\": [");
-  if (!WriteKeys(out, n.keys, pad, threads)) return false;
-  EndList(out, n.keys.empty(), pad);
-  if (n.IsGroup()) {
-    out.Put(",\n");
-    out.Put(pad);
-    out.Put(" \"children\": [");
-    if (!WriteNodes(out, n.children, indent + 2, threads)) return false;
-  }
-  out.Put('}');
-  return out.Good();
+// The node and every node below it.
+size_t CountTree(const Node* node) {
+  size_t n = 1;
+  for (const Node* c : node->children) n += CountTree(c);
+  return n;
 }
 
 }  // namespace
 
-Quat AxisAngle(Vec3 axis, double angleRad) {
-  const double len = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-  if (!(len > 0) || !std::isfinite(len)) return Quat{};
-  const double s = std::sin(angleRad / 2) / len;
-  return Quat{std::cos(angleRad / 2), axis.x * s, axis.y * s, axis.z * s};
-}
-
-Quat Multiply(const Quat& a, const Quat& b) {
-  return Quat{a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-              a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-              a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-              a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
-}
-
-Quat Conjugate(const Quat& q) { return Quat{q.w, -q.x, -q.y, -q.z}; }
-
-// Out of line on purpose: on the x87 a copy inlined into its caller may keep
-// other intermediate precision, and a key's direction, worked out whenever it
-// is read, must come out the same every time.
-__attribute__((noinline)) Vec3 DirectionOf(const Quat& q) { return Rotate(q, Vec3{0, 0, -1}); }
-
-Vec3 Rotate(const Quat& q, const Vec3& v) {
-  // v' = q v q*, expanded.
-  const double tx = 2 * (q.y * v.z - q.z * v.y);
-  const double ty = 2 * (q.z * v.x - q.x * v.z);
-  const double tz = 2 * (q.x * v.y - q.y * v.x);
-  return Vec3{v.x + q.w * tx + (q.y * tz - q.z * ty),
-              v.y + q.w * ty + (q.z * tx - q.x * tz),
-              v.z + q.w * tz + (q.x * ty - q.y * tx)};
-}
-
-Scene::Scene() {
+Scene::Scene() : firstId_(g_nextId) {
   root_.type = KVHOST_TYPE_GROUP;
   root_.name = "<scene>";
+  // Making one object the selection then needs no memory: a new light, made
+  // and selected, is never left unselected for want of it.
+  selection_.reserve(4);
 }
 
 Scene::Scene(const ChangeCounts& before) : Scene() {
@@ -356,9 +81,9 @@ HandleState Scene::Resolve(tsxSOBJ* handle, Node** node) const {
   if (handle == nullptr) return HandleState::Null;
   const uintptr_t v = reinterpret_cast<uintptr_t>(handle);
   if (v < kHandleBase || (v - kHandleBase) % kHandleStep != 0) return HandleState::Unknown;
-  auto it = nodes_.find(static_cast<uint32_t>((v - kHandleBase) / kHandleStep));
-  if (it == nodes_.end()) return HandleState::Unknown;
-  *node = it->second.get();
+  const uintptr_t id = (v - kHandleBase) / kHandleStep;
+  if (id < firstId_ || id - firstId_ >= nodes_.size() || !nodes_[id - firstId_]) return HandleState::Unknown;
+  *node = nodes_[id - firstId_].get();
   return (*node)->deleted ? HandleState::Deleted : HandleState::Live;
 }
 
@@ -376,14 +101,19 @@ std::string Scene::DefaultName(int type) {
 Node* Scene::Add(Node* parent, const std::string& name, int type) {
   if (parent == nullptr) parent = &root_;
   if (parent->deleted || !parent->IsGroup()) return nullptr;
+  // Everything that may run out of memory comes before the scene changes.
   auto node = std::make_unique<Node>();
-  node->id = g_nextId++;
   node->type = type;
   node->name = name;
   node->parent = parent;
   if (node->IsLight()) node->light = NewLightProps();
+  const size_t slot = g_nextId - firstId_;
+  MakeRoom(nodes_, slot + 1);
+  MakeRoom(parent->children, parent->children.size() + 1);
+  node->id = g_nextId++;
   Node* raw = node.get();
-  nodes_[raw->id] = std::move(node);
+  nodes_.resize(slot + 1);
+  nodes_[slot] = std::move(node);
   parent->children.push_back(raw);
   ++changes_.scene;
   return raw;
@@ -411,22 +141,51 @@ void Scene::Delete(Node* node) {
   ++changes_.scene;
 }
 
-void Scene::Turn(Node* node, Vec3 centre, Vec3 axis, double angleRad) {
+void Scene::Turn(Node* node, const Vec3& centre, const Vec3& axis, double angleRad) {
   ++changes_.scene;
   const Quat q = AxisAngle(axis, angleRad);
-  std::vector<Node*> todo{node};
-  while (!todo.empty()) {
-    Node* n = todo.back();
-    todo.pop_back();
-    n->orientation = Multiply(q, n->orientation);
-    // Keep it a unit quaternion over thousands of turns.
-    const Quat& o = n->orientation;
+  // The nodes still to turn, on a stack that needs the heap only for a tree
+  // of more than a few nodes (a run turns its rig of at most four twice a
+  // frame), and then gets all it can need before anything turns.
+  constexpr size_t kInPlace = 16;
+  Node* inPlace[kInPlace];
+  size_t held = 0;
+  std::vector<Node*> more;
+  const bool aboutOrigin =
+      AtOrigin(centre) && std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+  const size_t nodes = CountTree(node);
+  if (nodes > kInPlace) more.reserve(nodes - kInPlace);
+  inPlace[held++] = node;
+  while (held > 0) {
+    Node* n;
+    if (more.empty()) {
+      n = inPlace[--held];
+    } else {
+      n = more.back();
+      more.pop_back();
+      --held;
+    }
+    // Kept a unit quaternion over thousands of turns. The product is read
+    // back from where it was made, not from the node: a copy there would
+    // cost the processor a stall at every read.
+    const Quat o = Multiply(q, n->orientation);
     const double len = std::sqrt(o.w * o.w + o.x * o.x + o.y * o.y + o.z * o.z);
-    if (len > 0) n->orientation = Quat{o.w / len, o.x / len, o.y / len, o.z / len};
-    const Vec3 rel{n->position.x - centre.x, n->position.y - centre.y, n->position.z - centre.z};
-    const Vec3 r = Rotate(q, rel);
-    n->position = Vec3{centre.x + r.x, centre.y + r.y, centre.z + r.z};
-    for (Node* c : n->children) todo.push_back(c);
+    n->orientation = len > 0 ? Quat{o.w / len, o.x / len, o.y / len, o.z / len} : o;
+    // A node at the origin turned about it stays there exactly, as the
+    // product below would leave it: the plug-in's rig, at every turn.
+    if (!(aboutOrigin && AtOrigin(n->position))) {
+      const Vec3 rel{n->position.x - centre.x, n->position.y - centre.y, n->position.z - centre.z};
+      const Vec3 r = Rotate(q, rel);
+      n->position = Vec3{centre.x + r.x, centre.y + r.y, centre.z + r.z};
+    }
+    for (Node* c : n->children) {
+      if (held < kInPlace) {
+        inPlace[held] = c;
+      } else {
+        more.push_back(c);
+      }
+      ++held;
+    }
   }
 }
 
@@ -438,8 +197,8 @@ void Scene::CreateScriptTree(Node* node) {
 }
 
 void Scene::SetKey(Node* node, float frame, int code) {
-  ++changes_.scene;
   Key& key = node->keys.At(frame, code);
+  ++changes_.scene;
   ++key.writes;
   key.orientation = node->orientation;
   key.isLight = node->IsLight();
@@ -450,8 +209,8 @@ void Scene::SetKey(Node* node, float frame, int code) {
 }
 
 void Scene::Rename(Node* node, const std::string& name) {
-  ++changes_.scene;
   node->name = name;
+  ++changes_.scene;
 }
 
 kvLightProps& Scene::EditLight(Node* light) {
@@ -508,41 +267,56 @@ void Scene::Describe(const Key& k, kvKey* key) {
 }
 
 Key& Keys::At(float frame, int code) {
-  const std::pair<float, int> at{frame, code};
-  const auto before = [](const Key& k, const std::pair<float, int>& p) {
-    return k.frame < p.first || (k.frame == p.first && k.code < p.second);
-  };
   const bool number = frame == frame;
-  // After every ordered key: the way a run writes them, new at once.
-  const bool afterOrdered = number && (ordered_ == 0 || before(keys_[ordered_ - 1], at));
-  if (number) {
-    if (!afterOrdered) {
-      const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(ordered_);
-      const auto it = std::lower_bound(keys_.begin(), end, at, before);
-      if (it->frame == frame && it->code == code) return *it;
+  // At the last ordered frame or before it: look among the ordered keys of
+  // that frame (the last frame's, the way a run writes them, or found).
+  if (number && ordered_ > 0 && !(lastFrame_ < frame)) {
+    size_t i = ordered_ - lastFrameKeys_;
+    if (frame < lastFrame_) {
+      size_t lo = 0, hi = ordered_;
+      while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (KeyAt(mid).frame < frame) {
+          lo = mid + 1;
+        } else {
+          hi = mid;
+        }
+      }
+      i = lo;
     }
-    if (!rest_.empty()) {
-      const auto found = rest_.find(at);
-      if (found != rest_.end()) return keys_[found->second];
+    for (; i < ordered_ && KeyAt(i).frame == frame; ++i) {
+      if (KeyAt(i).code == code) return KeyAt(i);
     }
   }
-  const bool inOrder = afterOrdered && ordered_ == keys_.size();
-  keys_.emplace_back();
-  Key& key = keys_.back();
+  if (number && !rest_.empty()) {
+    const auto found = rest_.find({frame, code});
+    if (found != rest_.end()) return KeyAt(found->second);
+  }
+  const bool sameFrame = ordered_ > 0 && frame == lastFrame_;
+  const bool inOrder = number && ordered_ == count_ && (ordered_ == 0 || !(frame < lastFrame_)) &&
+                       !(sameFrame && lastFrameKeys_ == kCodesAtAFrame);
+  // Room first, then the index: a key the memory cannot take leaves no trace
+  // but a block for the next.
+  if (count_ == blocks_.size() * kBlockKeys) {
+    MakeRoom(blocks_, blocks_.size() + 1);
+    blocks_.push_back(std::make_unique<Key[]>(kBlockKeys));
+  }
+  if (!inOrder && number) rest_.emplace(std::make_pair(frame, code), count_);
+  Key& key = KeyAt(count_++);
   key.frame = frame;
   key.code = code;
   if (inOrder) {
     ++ordered_;
-  } else if (number) {
-    rest_.emplace(at, keys_.size() - 1);
+    lastFrameKeys_ = sameFrame ? lastFrameKeys_ + 1 : 1;
+    lastFrame_ = frame;
   }
   return key;
 }
 
 size_t Scene::KeyCount() const {
   size_t n = 0;
-  for (const auto& entry : nodes_) {
-    if (!entry.second->deleted) n += entry.second->keys.size();
+  for (const auto& node : nodes_) {
+    if (node && !node->deleted) n += node->keys.size();
   }
   return n;
 }
@@ -580,12 +354,14 @@ Node* Scene::LiveLight(tsxSOBJ* handle) const {
 }
 
 void Scene::SelectOnly(Node* node) {
+  MakeRoom(selection_, 1);
   ++changes_.selection;
   selection_.clear();
   if (node != nullptr) selection_.push_back(node);
 }
 
 void Scene::AddToSelection(Node* node) {
+  MakeRoom(selection_, selection_.size() + 1);
   Deselect(node);
   selection_.push_back(node);
 }
@@ -612,6 +388,10 @@ Node* Scene::GroupAt(Node* at) {
   for (Node* s : selection_) {
     if (s != at && std::find(members.begin(), members.end(), s) == members.end()) members.push_back(s);
   }
+  // What may run out of memory comes first: the scene is grouped, or it is as
+  // it was but for a new group that could not take the members.
+  MakeRoom(selection_, 1);
+  if (group != nullptr) MakeRoom(group->children, group->children.size() + members.size());
   if (group == nullptr) {
     // The new group takes the place of `at` among its siblings.
     Node* parent = at->parent ? at->parent : &root_;
@@ -620,6 +400,12 @@ Node* Scene::GroupAt(Node* at) {
     group = Add(parent, DefaultName(KVHOST_TYPE_GROUP), KVHOST_TYPE_GROUP);
     siblings.pop_back();
     siblings.insert(siblings.begin() + pos, group);
+    try {
+      MakeRoom(group->children, members.size());
+    } catch (...) {
+      Delete(group);
+      throw;
+    }
   }
   for (Node* m : members) {
     if (IsInside(group, m)) continue;  // an object cannot go into itself
@@ -671,31 +457,6 @@ Node* Scene::FindPath(const std::string& path) const {
     if (cur != nullptr) return const_cast<Node*>(cur);
   }
   return nullptr;
-}
-
-bool Scene::WriteJson(float activeTime, const TextSink& sink, unsigned threads) const {
-  if (threads == 0) threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-  JsonOut out(sink);
-  out.Put("{\"activeTime\": ");
-  out.Number(activeTime, 9);
-  out.Put(",\n \"selection\": [");
-  for (size_t i = 0; i < selection_.size(); ++i) {
-    if (i) out.Put(", ");
-    out.Int(selection_[i]->id);
-  }
-  out.Put("],\n \"nodes\": [");
-  if (!WriteNodes(out, root_.children, 2, threads)) return false;
-  out.Put("}\n");
-  return out.Flush();
-}
-
-std::string Scene::Json(float activeTime) const {
-  std::string text;
-  WriteJson(activeTime, [&text](const char* data, size_t size) {
-    text.append(data, size);
-    return true;
-  });
-  return text;
 }
 
 }  // namespace kvhost

@@ -9,8 +9,6 @@
 #define KELVANE_HOST_SCENE_H
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,27 +16,9 @@
 #include <vector>
 
 #include "host/tsxapi/HostControl.h"
+#include "host/tsxapi/Quaternion.h"
 
 namespace kvhost {
-
-struct Vec3 {
-  double x = 0, y = 0, z = 0;
-};
-
-struct Quat {
-  double w = 1, x = 0, y = 0, z = 0;
-};
-
-// Unit quaternion for a turn of `angleRad` about `axis` (need not be unit
-// length; a zero axis gives the identity).
-Quat AxisAngle(Vec3 axis, double angleRad);
-Quat Multiply(const Quat& a, const Quat& b);
-// The inverse turn of a unit quaternion.
-Quat Conjugate(const Quat& q);
-Vec3 Rotate(const Quat& q, const Vec3& v);
-
-// Where the -z axis of something turned by `q` points in scene coordinates.
-Vec3 DirectionOf(const Quat& q);
 
 // A key: the node's whole state when the key was last written.
 struct Key {
@@ -55,26 +35,44 @@ struct Key {
 
 // A node's keys in the order of their first writing, which is the order the
 // scene's JSON lists them in. Writing a key costs the same however many the
-// node holds: keys are appended without moving the ones before, a key at a
-// later frame than all before it (the way a run writes them) is found to be
-// new at once, and one at a frame already keyed is found by binary search or
-// in a small index of the keys that came out of order.
+// node holds: keys are appended in blocks of their own, none of them ever
+// moving (a long run's millions of keys need few allocations), a key at a
+// frame no earlier than all before it (the way a run writes them, a frame's
+// lights and then its rotation) is found among the few of its frame or known
+// to be new at once, one at a frame already keyed by binary search, and only
+// a key that comes at an earlier frame goes into a small index of its own.
 class Keys {
  public:
-  size_t size() const { return keys_.size(); }
-  bool empty() const { return keys_.empty(); }
-  const Key& operator[](size_t i) const { return keys_[i]; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const Key& operator[](size_t i) const { return blocks_[i / kBlockKeys][i % kBlockKeys]; }
 
   // The key at (frame, code), added at the end with no writes yet when the
   // node has none there. Frames compare as numbers: 0 and -0 are one frame, a
-  // frame that is not a number matches none.
+  // frame that is not a number matches none. When no memory is left for a
+  // new key, it throws and the keys are as they were.
   Key& At(float frame, int code);
 
+  // The keys kept in the index of those that came out of order.
+  size_t OutOfOrder() const { return rest_.size(); }
+
  private:
-  std::deque<Key> keys_;
-  // keys_[0, ordered_) rise strictly in (frame, code); the index holds the
-  // keys after them.
+  // More keys than this at one frame go into the index, so that finding one
+  // among the keys of its frame stays a short look.
+  static constexpr size_t kCodesAtAFrame = 16;
+
+  // Keys a block holds: 14 KB of them.
+  static constexpr size_t kBlockKeys = 256;
+  Key& KeyAt(size_t i) { return blocks_[i / kBlockKeys][i % kBlockKeys]; }
+
+  std::vector<std::unique_ptr<Key[]>> blocks_;
+  size_t count_ = 0;
+  // Keys [0, ordered_) never fall in frame, the keys of one frame in the
+  // order written, at most kCodesAtAFrame of them; the last frame of them,
+  // lastFrame_, has lastFrameKeys_. The index holds the keys after them.
   size_t ordered_ = 0;
+  size_t lastFrameKeys_ = 0;
+  float lastFrame_ = 0;
   std::map<std::pair<float, int>, size_t> rest_;
 };
 
@@ -136,6 +134,7 @@ class Scene {
   Node* Live(tsxSOBJ* handle) const;
 
   Node* Root() { return &root_; }
+  const Node* Root() const { return &root_; }
   // parent null = top level; null result when parent is not a live group.
   Node* Add(Node* parent, const std::string& name, int type);
   // The host's default name for a new node of this kind ("Light3", "Group1").
@@ -143,7 +142,7 @@ class Scene {
   // Removes the node with everything below it; its handles read as deleted.
   void Delete(Node* node);
   // Turns node and contents by angleRad about the axis through centre.
-  void Turn(Node* node, Vec3 centre, Vec3 axis, double angleRad);
+  void Turn(Node* node, const Vec3& centre, const Vec3& axis, double angleRad);
   // Marks node and every node below it as able to take keys.
   void CreateScriptTree(Node* node);
   // Writes (or rewrites) the key at `frame` with `code`: the node's state now.
@@ -191,23 +190,17 @@ class Scene {
 
   Node* FindPath(const std::string& path) const;
 
-  // Takes the next piece of a text; false stops the writing.
-  using TextSink = std::function<bool(const char* data, size_t size)>;
-  // The whole scene with every key as JSON, handed to `sink` in pieces of a
-  // few hundred kilobytes; false when the sink stopped it. The keys of a long
-  // run are printed on up to `threads` threads (0: as many as the machine
-  // has, at most 4); the text is the same whatever the number.
-  bool WriteJson(float activeTime, const TextSink& sink, unsigned threads = 0) const;
-  // The same text in one string.
-  std::string Json(float activeTime) const;
-
  private:
   void Detach(Node* node);
   void MarkDeleted(Node* node);
   Node* FindAnywhere(const Node* under, const std::string& name) const;
 
   Node root_;
-  std::map<uint32_t, std::unique_ptr<Node>> nodes_;  // deleted ones kept until reset
+  // Every node made here, deleted ones too (until the scene goes), at its id
+  // less firstId_: ids count up through the process, so the slots of ids
+  // that another scene took stay empty.
+  uint32_t firstId_;
+  std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> selection_;
   int lightNames_ = 0, groupNames_ = 0, objectNames_ = 0;
   double northDeg_ = 0;

@@ -117,4 +117,35 @@ TEST(CallLog, NamesAreTheOnesAtTheTimeOfTheCall) {
   EXPECT_EQ(log.Text(), "tsxFirst(<Light1>)\ntsxSecond(<SunRay>)\ntsxThird(<Other>, <SunRay>)\n");
 }
 
+// Recording off, the calls are still counted, by function and by flag, but
+// not kept: the text holds the calls made while recording, the switch
+// taking effect at the next call.
+TEST(CallLog, WithoutRecordingOnlyTheCountsGoOn) {
+  CallLog log(kNames, 3);
+  log.Begin(0);
+  log.Int(1);
+  log.SetRecording(false);
+  log.Int(2);  // the call begun while recording is kept whole
+  log.Flag(kvhost::kFlagNull);
+  log.Begin(1);
+  log.Node("SunRay");
+  log.Flag(kvhost::kFlagFailed);
+  log.Begin(1);
+  log.SetRecording(true);
+  log.Begin(2);
+  log.Result().Int(3);
+  EXPECT_TRUE(log.Recording());
+  EXPECT_EQ(log.Text(), "tsxFirst(1, 2) !null\ntsxThird() = 3\n");
+  EXPECT_EQ(log.Total(), 4);
+  EXPECT_EQ(log.Count(1), 2);
+  EXPECT_EQ(log.FlagCount(kvhost::kFlagFailed), 1);
+  EXPECT_EQ(log.FlagCount(kvhost::kFlagNull), 1);
+  // A cleared log keeps the setting.
+  log.SetRecording(false);
+  log.Clear();
+  log.Begin(0);
+  EXPECT_EQ(log.Text(), "");
+  EXPECT_EQ(log.Total(), 1);
+}
+
 }  // namespace

@@ -52,6 +52,9 @@ class HostLib : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(Lib().module, nullptr);
+    // The settings a reset keeps, as every test expects them.
+    Lib().RecordCalls(1);
+    Lib().SetAllocationLimit(0);
     Lib().Reset();
     SetEnvironmentVariableA(KVHOST_ENV_VERSION, nullptr);
   }
@@ -196,6 +199,95 @@ TEST_F(HostLib, FailedCallReturnsEmptyResults) {
   lib.FailCall("tsxLightCreateInScene", 1);
   EXPECT_EQ(TSX(tsxLightCreateInScene)(1), nullptr);
   EXPECT_EQ(lib.FindNode("Light1"), nullptr) << "no light was made";
+}
+
+// ---- The end of the memory ----
+
+// A run that reaches the end of the host's memory: the call that finds none
+// fails as an armed one does (flagged, the failure raised, for the plug-in
+// to report), nothing dies, and the scene holds every key written before,
+// read through the control API and written as JSON, the same text as with
+// memory to spare (a long node's keys then printed on one thread alone).
+TEST_F(HostLib, ACallThatFindsNoMemoryFailsAndTheSceneStaysWhole) {
+  FailureCounter failures;
+  tsxSOBJ* rig = lib.AddNode(nullptr, "SUN", KVHOST_TYPE_GROUP);
+  tsxSOBJ* ray = lib.AddNode(rig, "SunRay", KVHOST_TYPE_LIGHT);
+  TSX(tsxSobjTreeCreateScript)(rig);
+  const unsigned held = lib.AllocatedBytes();
+  lib.SetAllocationLimit(held + (8u << 20));
+  tsxVec3f origin{0, 0, 0}, up{0, 0, 1};
+  const int failuresBefore = FailureCounter::Count();
+  // The run's calls, up to the first that fails, as the plug-in stops there.
+  const auto going = [&] { return FailureCounter::Count() == failuresBefore; };
+  int frame = 0;
+  for (; frame < 1000000 && going(); ++frame) {
+    TSX(tsxAnimSetActiveTime)(static_cast<float>(frame));
+    TSX(tsxLightSetIntensity)(ray, static_cast<float>(frame % 100));
+    if (going()) TSX(tsxSobjSetFrame)(ray, kTsxFrameLight);
+    if (going()) TSX(tsxGNodeRotate)(rig, &origin, &up, 1e-3f, 0);
+    if (going()) TSX(tsxSobjSetFrame)(rig, kTsxFrameRotation);
+  }
+  --frame;
+  ASSERT_EQ(FailureCounter::Count(), failuresBefore + 1) << "no call failed in " << frame << " frames";
+  EXPECT_GT(frame, 16384 * 2) << "a run of that many keys is printed on several threads";
+  EXPECT_EQ(lib.FlagCount("failed"), 1);
+  EXPECT_LE(lib.AllocatedBytes(), held + (4u << 20)) << "the reserve is given up for what comes after";
+
+  // Every key written before the failure is there, and reads back.
+  const int rigKeys = lib.Info(rig).keyCount, rayKeys = lib.Info(ray).keyCount;
+  EXPECT_EQ(rigKeys, frame);
+  EXPECT_EQ(lib.KeyCount(), rigKeys + rayKeys);
+  kvKey last;
+  ASSERT_EQ(lib.GetKey(rig, rigKeys - 1, &last), 1);
+  EXPECT_EQ(last.frame, static_cast<float>(rigKeys - 1));
+  const std::string limited = "scene-at-the-limit.json";
+  ASSERT_EQ(lib.WriteSceneJson(limited.c_str()), 1) << "written with the reserve";
+  // With next to nothing left the writer still gets by.
+  lib.SetAllocationLimit(lib.AllocatedBytes() + (64u << 10));
+  const std::string tight = "scene-with-64-kb.json";
+  ASSERT_EQ(lib.WriteSceneJson(tight.c_str()), 1);
+
+  // With memory to spare: the same text, and the log's, which tells the
+  // call that failed.
+  lib.SetAllocationLimit(0);
+  const std::string free = "scene-without-limit.json";
+  ASSERT_EQ(lib.WriteSceneJson(free.c_str()), 1);
+  EXPECT_TRUE(GetFile(limited) == GetFile(free)) << "the same text, on one thread or several";
+  EXPECT_TRUE(GetFile(tight) == GetFile(free)) << "the same text in smaller pieces";
+  nlohmann::json scene;
+  ASSERT_NO_THROW(scene = nlohmann::json::parse(GetFile(limited)));
+  EXPECT_EQ(scene.at("nodes").at(0).at("keys").size(), static_cast<size_t>(rigKeys));
+  const std::vector<std::string> lines = lib.Lines();
+  ASSERT_FALSE(lines.empty());
+  const std::string& failed = lines.back();
+  EXPECT_EQ(failed.substr(failed.size() - 8), " !failed") << failed;
+  // Of the frame that failed, the ray's key is there when a later call failed.
+  const bool rayKeyed = failed.rfind("tsxGNodeRotate(", 0) == 0 || failed.rfind("tsxSobjSetFrame(<SUN>", 0) == 0;
+  EXPECT_EQ(rayKeys, frame + (rayKeyed ? 1 : 0)) << failed;
+
+  // With memory again the host goes on.
+  const int failuresAfter = FailureCounter::Count();
+  TSX(tsxSobjSetFrame)(rig, kTsxFrameRotation);
+  EXPECT_EQ(FailureCounter::Count(), failuresAfter);
+  EXPECT_EQ(lib.Info(rig).keyCount, rigKeys + 1);
+}
+
+// A program that never reads the log turns recording off: every call is
+// still counted, by function and by flag, but none is kept; a reset keeps
+// the switch.
+TEST_F(HostLib, WithoutRecordingTheLogOnlyCounts) {
+  lib.RecordCalls(0);
+  lib.Reset();
+  TSX(tsxSceneDraw)();
+  TSX(tsxSobjGetType)(nullptr);
+  EXPECT_EQ(lib.CallLog(), std::string());
+  EXPECT_EQ(lib.CallCount(nullptr), 2);
+  EXPECT_EQ(lib.CallCount("tsxSobjGetType"), 1);
+  EXPECT_EQ(lib.FlagCount("null"), 1);
+  lib.RecordCalls(1);
+  TSX(tsxSceneDraw)();
+  EXPECT_EQ(lib.CallLog(), std::string("tsxSceneDraw()\n"));
+  EXPECT_EQ(lib.CallCount("tsxSceneDraw"), 2);
 }
 
 // ---- Scene model ----

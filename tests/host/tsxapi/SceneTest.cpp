@@ -9,7 +9,7 @@
 #include <set>
 
 #include "host/tsxapi/Scene.h"
-#include "tests/host/tsxapi/Golden.h"
+#include "host/tsxapi/SceneJson.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST(Scene, RandomEditsKeepTheTreeWhole) {
   for (Node* s : scene.Selection()) EXPECT_EQ(reachable.count(s), 1u) << "selected but gone";
 
   // The export of whatever came out stays readable text.
-  const std::string json = scene.Json(0);
+  const std::string json = kvhost::SceneJson(scene, 0);
   EXPECT_EQ(json.find('\0'), std::string::npos);
   EXPECT_EQ(json.find("nan"), std::string::npos);
 }
@@ -119,89 +119,6 @@ TEST(Scene, TurnsAreRightHandedAboutTheAxisThroughTheCentre) {
     EXPECT_NEAR(d.y, c.direction.y, 1e-12);
     EXPECT_NEAR(d.z, c.direction.z, 1e-12);
   }
-}
-
-// The scene export, byte for byte as the golden file written before the
-// export became a stream: a rig with keys at fractional angles, the user's
-// objects, an odd name, a deleted light, an empty group, the selection.
-TEST(Scene, JsonReadsAsItAlwaysHas) {
-  Scene scene;
-  Node* box = scene.Add(nullptr, "Box", 7);
-  Node* rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
-  Node* ray = scene.Add(rig, "SunRay", 0x100 | KVHOST_TYPE_LIGHT);
-  Node* odd = scene.Add(rig, "Tab\there \"q\" \\ \x7f\xe9\n", KVHOST_TYPE_LIGHT);
-  Node* gone = scene.Add(rig, "Gone", KVHOST_TYPE_LIGHT);
-  scene.Add(nullptr, "Empty", KVHOST_TYPE_GROUP);
-  scene.CreateScriptTree(rig);
-  scene.Turn(box, {1, 2, 3}, {0, 1, 0}, 0.5);
-  for (int frame = 0; frame < 3; ++frame) {
-    ray->light.intensity = 100.0f / 3 * static_cast<float>(frame + 1);
-    ray->light.color[0] = static_cast<unsigned char>(200 + frame);
-    scene.SetKey(ray, static_cast<float>(frame), 14);
-    scene.Turn(rig, {0, 0, 0}, {0, 0, 1}, 0.3 + 1e-3 * frame);
-    scene.Turn(rig, {0, 0, 0}, {0.7071, -0.7071, 0}, -1.23456789e-5);
-    scene.SetKey(rig, static_cast<float>(frame), 2);
-    scene.SetKey(odd, static_cast<float>(2 - frame) / 4, 2);
-  }
-  scene.SetKey(ray, 0, 14);
-  scene.Delete(gone);
-  scene.SelectOnly(ray);
-  scene.AddToSelection(box);
-  // The x87 of the 32-bit build rounds some intermediates differently.
-#if defined(__i386__)
-  ExpectGolden(WithIdsFromOne(scene.Json(1.0f / 3)), "scene.x87.golden.json");
-#else
-  ExpectGolden(WithIdsFromOne(scene.Json(1.0f / 3)), "scene.native.golden.json");
-#endif
-}
-
-// A long scene reaches the sink in pieces, which add up to the whole text;
-// a sink that refuses a piece ends the writing there.
-TEST(Scene, JsonStreamsInPiecesAndStopsWhenTheSinkRefuses) {
-  Scene scene;
-  Node* rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
-  for (int frame = 0; frame < 5000; ++frame) {
-    scene.Turn(rig, {0, 0, 0}, {0, 0, 1}, 1e-3);
-    scene.SetKey(rig, static_cast<float>(frame), 2);
-  }
-  const std::string whole = scene.Json(0);
-  std::string joined;
-  int pieces = 0;
-  EXPECT_TRUE(scene.WriteJson(0, [&](const char* data, size_t size) {
-    joined.append(data, size);
-    ++pieces;
-    return true;
-  }));
-  EXPECT_EQ(joined, whole);
-  EXPECT_GT(pieces, 2) << "a scene of " << whole.size() << " bytes comes in pieces";
-
-  int calls = 0;
-  EXPECT_FALSE(scene.WriteJson(0, [&](const char*, size_t) { return ++calls > 1 ? true : false; }));
-  EXPECT_EQ(calls, 1) << "nothing after the refused piece";
-}
-
-// A run long enough for its keys to be printed on several threads reads the
-// same as printed on one, block boundaries and all.
-TEST(Scene, JsonIsTheSameOnAnyNumberOfThreads) {
-  Scene scene;
-  Node* rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
-  Node* ray = scene.Add(rig, "SunRay", KVHOST_TYPE_LIGHT);
-  scene.CreateScriptTree(rig);
-  const int frames = 16384 * 4 + 123;
-  for (int frame = 0; frame < frames; ++frame) {
-    ray->light.intensity = static_cast<float>(frame % 977) / 7;
-    scene.SetKey(ray, static_cast<float>(frame), 14);
-    scene.Turn(rig, {0, 0, 0}, {0.3, 0.1, 1}, 1e-4);
-    scene.SetKey(rig, static_cast<float>(frame), 2);
-  }
-  const auto text = [&](unsigned threads) {
-    std::string t;
-    EXPECT_TRUE(scene.WriteJson(0, [&t](const char* data, size_t size) { return t.append(data, size), true; }, threads));
-    return t;
-  };
-  const std::string one = text(1);
-  EXPECT_EQ(one, scene.Json(0));
-  for (unsigned threads : {2u, 3u, 4u}) EXPECT_EQ(text(threads), one) << threads << " threads";
 }
 
 // Keys stay in the order of their first writing, whatever order their
@@ -294,7 +211,7 @@ TEST(Scene, EveryChangeMovesItsCountAndReadingMovesNone) {
       {"read", [](Scene& s, Node* n) {
          kvNodeInfo info;
          s.Describe(*n, &info);
-         s.Json(0);
+         kvhost::SceneJson(s, 0);
          s.FindPath("Lamp");
        }, false, false},
   };
@@ -313,4 +230,70 @@ TEST(Scene, EveryChangeMovesItsCountAndReadingMovesNone) {
   const Scene replacement(old.Changes());
   EXPECT_GT(replacement.Changes().scene, old.Changes().scene);
   EXPECT_GT(replacement.Changes().selection, old.Changes().selection);
+}
+
+// A run keys each frame once for every light and once for the rig, the
+// lights' keys (code 14) before the rig's rotation (code 2): keys at a
+// rising frame are new at once whatever their codes' order, and none goes
+// into the index of the keys that came out of order. A key written again at
+// an earlier frame is found in its place.
+TEST(Scene, KeysAtARisingFrameTakeTheFastPathWhateverTheirCodes) {
+  const struct {
+    const char* rig;
+    int lights;
+    bool intensities;
+  } cases[] = {{"one light, the rig itself", 1, true}, {"one light", 1, false},
+               {"two lights", 2, true},               {"three lights", 3, true},
+               {"three lights", 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.rig) + (c.intensities ? ", intensities" : ""));
+    Scene scene;
+    std::vector<Node*> lights;
+    Node* rig;
+    if (c.lights == 1) {
+      rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_LIGHT);
+      lights.push_back(rig);
+    } else {
+      rig = scene.Add(nullptr, "SUN", KVHOST_TYPE_GROUP);
+      for (int l = 0; l < c.lights; ++l) lights.push_back(scene.Add(rig, "L" + std::to_string(l), KVHOST_TYPE_LIGHT));
+    }
+    const int frames = 1000;
+    for (int frame = 0; frame < frames; ++frame) {
+      if (c.intensities) {
+        for (Node* l : lights) scene.SetKey(l, static_cast<float>(frame), 14);
+      }
+      scene.Turn(rig, {0, 0, 0}, {0, 0, 1}, 1e-3);
+      scene.SetKey(rig, static_cast<float>(frame), 2);
+    }
+    // The start intensities keyed once more, at frame 0.
+    if (c.intensities) {
+      for (Node* l : lights) scene.SetKey(l, 0, 14);
+    }
+    size_t keys = 0;
+    for (Node* n : lights) {
+      EXPECT_EQ(n->keys.OutOfOrder(), 0u) << n->name;
+      if (c.intensities) {
+        EXPECT_EQ(n->keys[0].writes, 2) << n->name << ": frame 0 found again";
+      }
+      keys += n->keys.size();
+    }
+    if (c.lights > 1) {
+      EXPECT_EQ(rig->keys.OutOfOrder(), 0u);
+      keys += rig->keys.size();
+    }
+    EXPECT_EQ(keys, static_cast<size_t>(frames) * (1 + (c.intensities ? c.lights : 0)));
+  }
+
+  // More codes at one frame than are looked through in place: the rest go to
+  // the index, and every key is still found again.
+  Scene scene;
+  Node* n = scene.Add(nullptr, "Many", KVHOST_TYPE_LIGHT);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int frame = 0; frame < 2; ++frame) {
+      for (int code = 0; code < 20; ++code) scene.SetKey(n, static_cast<float>(frame), code);
+    }
+  }
+  ASSERT_EQ(n->keys.size(), 40u);
+  for (size_t k = 0; k < n->keys.size(); ++k) EXPECT_EQ(n->keys[k].writes, 2) << "key " << k;
+  EXPECT_EQ(n->keys.OutOfOrder(), 24u);
 }
