@@ -4,14 +4,14 @@
 #include "locator/LocationsFile.h"
 #include "settings/IniFile.h"
 #include "sun/SunModel.h"
-#include "sun/UserLocale.h"
+#include "core/UserLocale.h"
 #include "sun/frmMain.h"
 
 using namespace locator;
 
 TMapView LocatorView;
 
-TfLocator::TfLocator(TfMain& mainWindow) : TfLocator(mainWindow, sun::UserDecimalSeparator()) {}
+TfLocator::TfLocator(TfMain& mainWindow) : TfLocator(mainWindow, UserDecimalSeparator()) {}
 
 TfLocator::TfLocator(TfMain& mainWindow, char decimalSeparator)
     : main_(mainWindow), decimalSeparator_(decimalSeparator) {}

@@ -40,6 +40,7 @@
 #include <utility>
 
 #include "core/Exception.h"
+#include "core/Rounding.h"
 #include "core/SysUtils.h"
 #include "sun/DateTime.h"
 
@@ -67,9 +68,6 @@ struct HourMinute {
 HourMinute ParseHourText(const std::string& text);
 // The end-hour text: "9:05" shows as "09:05", "14:30" as "14:30".
 std::string FormatHourText(int hour, int minute);
-// x rounded to the nearest integer, ties to even, whatever the FPU's
-// rounding mode.
-double RoundHalfEven(double x);
 
 template <class F>
 class TSunTiming {

@@ -4,7 +4,7 @@
 
 #include "settings/IniFile.h"
 #include "sun/SunFrames.h"
-#include "sun/UserLocale.h"
+#include "core/UserLocale.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int DayIndex(const TComboBox* days) {
 
 void (*ShowLocationPicker)(TfMain& mainWindow) = nullptr;
 
-TfMain::TfMain() : TfMain(sun::SystemNow, sun::UserDecimalSeparator()) {}
+TfMain::TfMain() : TfMain(sun::SystemNow, UserDecimalSeparator()) {}
 
 TfMain::TfMain(sun::TClock clock, char decimalSeparator) : TSunTiming(std::move(clock), decimalSeparator) {}
 
@@ -98,7 +98,7 @@ void TfMain::FormCreate(TObject*) {
   Updating = true;
   const TIni& ini = *Ini;
 
-  for (const std::string& month : sun::UserLongMonthNames()) {
+  for (const std::string& month : UserLongMonthNames()) {
     BMonth->AddItem(month);
     EMonth->AddItem(month);
   }

@@ -314,7 +314,7 @@ TEST_F(LocationsList, LargeAndRandomFilesOpenAndAreWrittenBack) {
 // capital chosen in the box puts its place into the main window.
 TEST_F(LocationsList, EveryCapitalOfTheStarterListReachesTheMainWindow) {
   const std::string shipped = KELVANE_SOURCE_DIR "/resources/locations/";
-  const char separator = sun::UserDecimalSeparator();
+  const char separator = UserDecimalSeparator();
   const std::string list = GetFile(shipped + (separator == ',' ? "Capitals-comma.txt" : "Capitals.txt"));
   const std::vector<CapitalSource> source = ReadCapitalsSource(shipped + "capitals.csv");
   ASSERT_GT(source.size(), 150u);

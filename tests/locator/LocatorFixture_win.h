@@ -17,7 +17,7 @@
 #include "settings/IniFile.h"
 #include "settings/MemoryRegistry.h"
 #include "sun/DateTime.h"
-#include "sun/UserLocale.h"
+#include "core/UserLocale.h"
 #include "sun/frmMain.h"
 #include "tests/support/FormTestSupport_win.h"
 #include "tests/support/ScratchFolder.h"
@@ -58,7 +58,7 @@ inline void CALLBACK RunPendingSteps(HWND, UINT, UINT_PTR timer, DWORD) {
 // Degrees-minutes and entry texts written with a point, in the user's
 // decimal format.
 inline std::string Local(std::string text) {
-  const char separator = sun::UserDecimalSeparator();
+  const char separator = UserDecimalSeparator();
   for (char& c : text) {
     if (c == '.') c = separator;
   }
@@ -78,7 +78,7 @@ class LocatorTest : public ::testing::Test {
   void SetUp() override {
     // The run in another locale says which separator it expects.
     if (const char* expected = std::getenv("KELVANE_EXPECT_DECIMAL_SEPARATOR")) {
-      ASSERT_EQ(std::string(1, sun::UserDecimalSeparator()), expected);
+      ASSERT_EQ(std::string(1, UserDecimalSeparator()), expected);
     }
     // Away from every window, so that no real pointer movement reaches the map.
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
@@ -88,7 +88,7 @@ class LocatorTest : public ::testing::Test {
     ini->Path = folder.Path().string() + "\\";
     ini->PathLoc = ListPath();
     Ini = ini;
-    main = new TfMain(sun::FixedClock(sun::EncodeDate(2025, 6, 15) + 0.5), sun::UserDecimalSeparator());
+    main = new TfMain(sun::FixedClock(sun::EncodeDate(2025, 6, 15) + 0.5), UserDecimalSeparator());
     main->Create(nullptr);
     main->Show();
     Pump();

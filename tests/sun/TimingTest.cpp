@@ -110,13 +110,6 @@ TEST(FormatHour, PadsHourAndMinute) {
   EXPECT_EQ(FormatHourText(10, 10), "10:10");
 }
 
-TEST(RoundHalfEven, Ties) {
-  struct Row {
-    double in, out;
-  } rows[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {23.999999, 24}, {0.49999999999999994, 0}, {-0.6, -1}};
-  for (const Row& r : rows) EXPECT_EQ(RoundHalfEven(r.in), r.out) << r.in;
-}
-
 TEST_F(TimingForm, EncodeDateSoftLowersImpossibleDays) {
   struct Row {
     int year, month;
