@@ -10,6 +10,7 @@
 #include "core/SysUtils.h"
 #include "sun/DateTime.h"
 #include "sun/SunModel.h"
+#include "sun/Timing.h"
 
 namespace sun {
 
@@ -34,13 +35,23 @@ void RunSunFrames(const SunSite& site, int32_t frames, float stepDays, double t0
   }
 }
 
-// What a run reads once from the window before its first frame.
+// What a run reads once from the entries before its first frame.
 struct SunRunInputs {
   SunSite site;
   int32_t frames = 0;
   float stepDays = 0;
-  double t0Days = 0;  // StartTime minus 1 January 00:00 of the clock's year
+  double t0Days = 0;  // StartTime minus 1 January 00:00 of the year
+  bool changeIntensity = false;
 };
+
+// Reads the run's inputs from the entries in the order the run reads them:
+// latitude, longitude, time zone, frame count, north, step, start. A text
+// that does not convert raises EConvertError (naming the text as converted,
+// with its "0" prefix except for the step) and nothing after it is read; a
+// start hour that does not convert keeps the previous start. `corrections`
+// says what the reading rewrote in the entries, also when it raised.
+SunRunInputs ReadSunRunInputs(SunEntries& entries, uint16_t year, char decimalSeparator, SunTimes& times,
+                              SunCorrections& corrections);
 
 // Reads the run's inputs from form F in the order the run reads them:
 // latitude, longitude, time zone, frame count, north, step, start. A text

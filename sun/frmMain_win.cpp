@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
+#include "core/Exception.h"
+#include "core/UserLocale.h"
 #include "settings/IniFile.h"
 #include "sun/SunFrames.h"
-#include "core/UserLocale.h"
 
 namespace {
 
@@ -13,12 +14,7 @@ namespace {
 // the next load.
 int DayIndex(const TComboBox* days) {
   const int selected = days->ItemIndex();
-  if (selected >= 0) return selected;
-  const std::string shown = days->Text();
-  for (int i = 0; i < days->ItemCount(); ++i) {
-    if (days->Item(i) == shown) return i;
-  }
-  return selected;
+  return selected >= 0 ? selected : TfMain::ItemShowing(days, days->Text());
 }
 
 }  // namespace
@@ -27,7 +23,8 @@ void (*ShowLocationPicker)(TfMain& mainWindow) = nullptr;
 
 TfMain::TfMain() : TfMain(sun::SystemNow, UserDecimalSeparator()) {}
 
-TfMain::TfMain(sun::TClock clock, char decimalSeparator) : TSunTiming(std::move(clock), decimalSeparator) {}
+TfMain::TfMain(sun::TClock clock, char decimalSeparator)
+    : SunTimes(sun::NewYearTimes(sun::GetYear(clock))), Clock(std::move(clock)), DecimalSeparator(decimalSeparator) {}
 
 void TfMain::DeclareMembers(TFormBinder& b) {
   b.Handler("FormCreate", this, &TfMain::FormCreate);
@@ -252,8 +249,17 @@ void TfMain::GoClick(TObject*) {
 }
 
 void TfMain::Animate() {
-  const sun::SunRunInputs in = sun::ReadSunRunInputs(*this);
-  const bool changeIntensity = ChangeLightIntensity->Checked();
+  sun::SunEntries entries = Entries();
+  sun::SunCorrections corrections;
+  sun::SunRunInputs in;
+  try {
+    in = sun::ReadSunRunInputs(entries, GetYear(), DecimalSeparator, *this, corrections);
+  } catch (const Exception&) {
+    ShowCorrections(entries, corrections);
+    throw;
+  }
+  ShowCorrections(entries, corrections);
+  const bool changeIntensity = in.changeIntensity;
   double firstFactor = 0;
   sun::RunSunFrames(in.site, in.frames, in.stepDays, in.t0Days, changeIntensity,
                     [&](int32_t i, double, const sun::SunSample& sample) {
@@ -268,7 +274,3 @@ void TfMain::Animate() {
   }
 }
 
-void TfMain::chkLSTClick(TObject* sender) { TSunTiming::chkLSTClick(sender); }
-void TfMain::BMonthChange(TObject* sender) { TSunTiming::BMonthChange(sender); }
-void TfMain::Echeck1Click(TObject* sender) { TSunTiming::Echeck1Click(dynamic_cast<TControl*>(sender)); }
-void TfMain::UpdateFramesOrDate(TObject* sender) { TSunTiming::UpdateFramesOrDate(sender); }
