@@ -1,5 +1,7 @@
 #include "sun/SunFrames.h"
 
+#include "core/SysUtils.h"
+
 namespace sun {
 
 SunRunInputs ReadSunRunInputs(SunEntries& entries, uint16_t year, char decimalSeparator, SunTimes& times,

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/Exception.h"
+#include "core/SysUtils.h"
 #include "core/UserLocale.h"
 #include "settings/IniFile.h"
 #include "sun/SunFrames.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "core/SysUtils.h"
 #include "sun/SunFrames.h"
 #include "tests/support/FpuSetup.h"
 
