@@ -16,13 +16,15 @@
 #include <string>
 
 #include "lights/Lights.h"
+#include "locator/LocationTarget.h"
 #include "plugin/tsxToolForms.h"
 #include "sun/Timing.h"
 #include "toolkit/Toolkit.h"
 
 // StartTime and EndTime (sun::SunTimes) are the timing's state: the moments
-// of the last good reading, which a reading that fails keeps.
-class TfMain : public TtsxForm, public sun::SunTimes {
+// of the last good reading, which a reading that fails keeps. The location
+// picker writes and reads the location fields as its TLocationTarget.
+class TfMain : public TtsxForm, public sun::SunTimes, public locator::TLocationTarget {
  public:
   // The clock and the decimal separator of the user's locale.
   TfMain();
@@ -107,7 +109,7 @@ class TfMain : public TtsxForm, public sun::SunTimes {
   void GetLight2PropClick(TObject* sender);
   void GetReflectPropClick(TObject* sender);
   void Label18Click(TObject* sender);
-  // "Get/Set location": the location picker, through ShowLocationPicker.
+  // "Get/Set location": the location picker for this window.
   void BitBtn1Click(TObject* sender);
   // Replaces the rig, keys it for every frame and redraws the scene.
   void GoClick(TObject* sender);
@@ -128,6 +130,12 @@ class TfMain : public TtsxForm, public sun::SunTimes {
   void CalculateFramesOrDate();
   // Flag set: the end date fields are enabled; clear: the frame count.
   void EnableDate(bool flag);
+  // The picker's place into LocLat, LocLong, North/South, East/West and
+  // the time zone (none selected for a zone outside the list); LocNorth is
+  // not the picker's. Read back, no zone selected reads as -13.
+  void SetLocation(const locator::TLocationFields& place) override;
+  locator::TLocationFields Location() const override;
+
   // The item of `list` that shows `text`; -1 when none does.
   static int ItemShowing(const TComboBox* list, const std::string& text);
 
@@ -150,10 +158,5 @@ class TfMain : public TtsxForm, public sun::SunTimes {
   sun::SunEntries Entries() const;
   void ShowCorrections(const sun::SunEntries& entries, const sun::SunCorrections& corrections);
 };
-
-// Shows the location picker for the window, modally. The picker stands on
-// the main window (it writes its location fields), so the main module sets
-// this at start-up; empty, "Get/Set location" does nothing.
-extern void (*ShowLocationPicker)(TfMain& mainWindow);
 
 #endif

@@ -1,8 +1,10 @@
 // The main window's boxes to and from the plain values the rules work on:
 // the run's entries read from the boxes, the corrections of a reading written
 // back into them, and the timing's operations and handlers, each of which
-// reads the entries, applies its rule and shows what it corrected.
+// reads the entries, applies its rule and shows what it corrected; the
+// location picker's place into the location fields and back.
 #include "core/Exception.h"
+#include "sun/SunModel.h"
 #include "sun/frmMain.h"
 
 int TfMain::ItemShowing(const TComboBox* list, const std::string& text) {
@@ -114,3 +116,24 @@ void TfMain::BMonthChange(TObject*) {
 }
 
 void TfMain::chkLSTClick(TObject*) { LocTimeZoneC->SetEnabled(!chkLST->Checked()); }
+
+void TfMain::SetLocation(const locator::TLocationFields& place) {
+  LocLat->SetText(place.latitude);
+  LocLong->SetText(place.longitude);
+  LocLatN->SetChecked(place.north);
+  LocLatS->SetChecked(!place.north);
+  LocLongEast->SetChecked(place.east);
+  LocLongWest->SetChecked(!place.east);
+  const bool listed = place.zone >= sun::kFirstTimeZoneHours && place.zone <= sun::kLastTimeZoneHours;
+  LocTimeZoneC->SetItemIndex(listed ? sun::TimeZoneIndex(place.zone) : -1);
+}
+
+locator::TLocationFields TfMain::Location() const {
+  locator::TLocationFields place;
+  place.latitude = LocLat->Text();
+  place.longitude = LocLong->Text();
+  place.north = LocLatN->Checked();
+  place.east = LocLongEast->Checked();
+  place.zone = sun::TimeZoneFromIndex(LocTimeZoneC->ItemIndex());
+  return place;
+}

@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "core/SysUtils.h"
 #include "core/UserLocale.h"
+#include "locator/frmLocator.h"
 #include "settings/IniFile.h"
 #include "sun/SunFrames.h"
 
@@ -19,8 +20,6 @@ int DayIndex(const TComboBox* days) {
 }
 
 }  // namespace
-
-void (*ShowLocationPicker)(TfMain& mainWindow) = nullptr;
 
 TfMain::TfMain() : TfMain(sun::SystemNow, UserDecimalSeparator()) {}
 
@@ -229,9 +228,7 @@ void TfMain::GetReflectPropClick(TObject*) { Light->ReadSelectedLight(Light->Ref
 
 void TfMain::Label18Click(TObject*) { ShowHelpContents(HelpFile()); }
 
-void TfMain::BitBtn1Click(TObject*) {
-  if (ShowLocationPicker != nullptr) ShowLocationPicker(*this);
-}
+void TfMain::BitBtn1Click(TObject*) { ShowLocator(*this); }
 
 void TfMain::GoClick(TObject*) {
   // The run keys every frame before the click returns; a year in minutes

@@ -30,8 +30,15 @@ FLOORS = [
     # The plug-in frame: entry points, host API, tool windows.
     ("plugin", ["plugin/"]),
     ("lights", ["lights/"]),
+    # The cores of the sun and of the picker: the model, the timing on the
+    # run's entries and the frame loop; the map, the list and its file, and
+    # the interface the picker writes a place through.
     ("sun", ["sun/"]),
     ("locator", ["locator/"]),
+    # The windows above them: the picker, then the main window, which
+    # implements the picker's interface and opens it.
+    ("locator/frmLocator", ["locator/frmLocator.h", "locator/frmLocator_win.cpp"]),
+    ("sun/frmMain", ["sun/frmMain.h", "sun/frmMain_win.cpp", "sun/frmMainEntries_win.cpp"]),
     # The Duz tool's main module makes the windows of the floors below.
     ("plugin/Duz", ["plugin/Duz.h", "plugin/Duz.cpp"]),
     ("host", ["host/"]),
@@ -57,6 +64,11 @@ def floor_of(path):
                 if best is None or len(m) > best[0]:
                     best = (len(m), index, name)
     return (best[1], best[2]) if best else (None, None)
+
+
+def folder_of(floor_name):
+    """The source folder a floor lives in: its own, or that of its files."""
+    return floor_name.split("/")[0]
 
 
 def node_of(path):
@@ -181,7 +193,8 @@ def check(root, show_files):
                     if filed_index is not None and target_index is not None and target_index > filed_index:
                         problems.append(f"{where}: a test of {filed_name} leans on the tests of {target_name}")
             elif filed_index is not None and dst_floor > filed_index and not target.startswith(TEST_HARNESS):
-                problems.append(f"{where}: it tests {dst_name}, so it belongs in tests/ under {dst_name}'s folder")
+                problems.append(f"{where}: it tests {dst_name}, so it belongs in tests/ under "
+                                f"{folder_of(dst_name)}'s folder")
         a, b = node_of(path), node_of(target)
         if a != b:
             graph.setdefault(a, set()).add(b)

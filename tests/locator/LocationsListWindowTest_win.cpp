@@ -28,14 +28,8 @@ class LocationsList : public LocatorTest {
  protected:
   void Put(const std::string& bytes, const std::string& name = "Locations.txt") { PutFile(ListPath(name), bytes); }
   std::string Get(const std::string& name = "Locations.txt") { return GetFile(ListPath(name)); }
-  // The main window's fields set to a place no entry holds.
-  void ResetMain() {
-    Type(main->LocLat, "11.11");
-    Press(main->LocLatN);
-    Type(main->LocLong, "22.22");
-    Press(main->LocLongEast);
-    Choose(main->LocTimeZoneC, 0);
-  }
+  // The location fields set to a place no entry holds.
+  void ResetMain() { fields.place = {"11.11", "22.22", true, true, -12}; }
 };
 
 TEST_F(LocationsList, FirstUseWithoutAFileCreatesAnEmptyOne) {
@@ -89,7 +83,7 @@ TEST_F(LocationsList, ChoosingAnEntryWritesItsPlaceIntoTheMainWindow) {
       {"west and a negative zone", "Lima [12.03S, 77.02W, -5]", "12.03 S 77.02 W -5"},
       {"four significant digits", "Far [0.00N, 123.36E, 0]", "0.00 N 123.40 E 0"},
       {"two integer digits keep their minutes", "Near [0.00N, 99.54E, 0]", "0.00 N 99.54 E 0"},
-      {"a zone outside the list", "Odd [1.00N, 2.00E, 13]", "1.00 N 2.00 E none"},
+      {"a zone outside the list, as it stands", "Odd [1.00N, 2.00E, 13]", "1.00 N 2.00 E 13"},
       {"no bracket", "Home 52.12N, 26.06E, 2", ""},
       {"a latitude that is no number", "Home [x52.12N, 26.06E, 2]", ""},
       {"no zone", "Home [52.12N, 26.06E, ]", ""},
@@ -116,15 +110,11 @@ TEST_F(LocationsList, AddTakesTheTypedNameAndTheMainWindowsPlace) {
   Put(Local("First [1.00N, 2.00E, 3]\r\n"));
   WithPicker([&](TfLocator& p) {
     TypeInCombo(p.Combo, "Home");
-    Type(main->LocLat, Local("52.12"));
-    Press(main->LocLatN);
-    Type(main->LocLong, Local("26.06"));
-    Press(main->LocLongWest);
-    Choose(main->LocTimeZoneC, 14);
+    fields.place = {Local("52.12"), Local("26.06"), true, false, 2};
     Click(p.SpeedButton1);
     Click(p.SpeedButton1);  // the same name again: accepted
     EXPECT_EQ(p.Combo->Text(), "Home") << "the typed name stays";
-    main->LocTimeZoneC->SetItemIndex(-1);
+    fields.place.zone = -13;  // what the main window reads with no zone selected
     Type(p.Combo, "");
     Click(p.SpeedButton1);  // no name, no zone
     EXPECT_EQ(Get(), Local("First [1.00N, 2.00E, 3]\r\n")) << "nothing is written before the window closes";
@@ -132,7 +122,7 @@ TEST_F(LocationsList, AddTakesTheTypedNameAndTheMainWindowsPlace) {
     // An entry chosen, the main window then changed: the entry's whole
     // text is the new name, so the new entry holds two groups.
     Choose(p.Combo, 0);
-    Type(main->LocLat, Local("10.00"));
+    fields.place.latitude = Local("10.00");
     Click(p.SpeedButton1);
     ResetMain();
     Choose(p.Combo, 4);
@@ -311,7 +301,7 @@ TEST_F(LocationsList, LargeAndRandomFilesOpenAndAreWrittenBack) {
 }
 
 // The starter list for the user's decimal separator, as shipped: every
-// capital chosen in the box puts its place into the main window.
+// capital chosen in the box puts its place into the location fields.
 TEST_F(LocationsList, EveryCapitalOfTheStarterListReachesTheMainWindow) {
   const std::string shipped = KELVANE_SOURCE_DIR "/resources/locations/";
   const char separator = UserDecimalSeparator();
@@ -326,13 +316,14 @@ TEST_F(LocationsList, EveryCapitalOfTheStarterListReachesTheMainWindow) {
       SCOPED_TRACE(s.name);
       ResetMain();
       Choose(p.Combo, static_cast<int>(i));
-      const double lat = sun::ParseDegreesMinutes(TextOf(H(main->LocLat)), main->LocLatS->Checked(), separator);
-      const double lon = sun::ParseDegreesMinutes(TextOf(H(main->LocLong)), main->LocLongWest->Checked(), separator);
+      const locator::TLocationFields& place = fields.place;
+      const double lat = sun::ParseDegreesMinutes(place.latitude, !place.north, separator);
+      const double lon = sun::ParseDegreesMinutes(place.longitude, !place.east, separator);
       EXPECT_NEAR(lat, s.latitudeDeg, 0.1);
       EXPECT_NEAR(lon, s.longitudeDeg, 0.1);
-      const int index = main->LocTimeZoneC->ItemIndex();
-      ASSERT_GE(index, 0) << "a zone of the list";
-      EXPECT_LE(ZoneDistanceHours(sun::TimeZoneFromIndex(index), s.standardOffsetHours), 1.0) << s.zoneName;
+      ASSERT_TRUE(place.zone >= sun::kFirstTimeZoneHours && place.zone <= sun::kLastTimeZoneHours)
+          << "a zone of the list";
+      EXPECT_LE(ZoneDistanceHours(place.zone, s.standardOffsetHours), 1.0) << s.zoneName;
     }
   });
   EXPECT_TRUE(Get() == list) << "written back as shipped";
