@@ -4,13 +4,13 @@
 // opened through the real open-file dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/Dialogs.h"
-#include "locator/LocationsFile.h"
 #include "sun/SunModel.h"
 #include "tests/locator/LocatorFixture_win.h"
 #include "tests/support/CapitalsSource.h"
@@ -257,40 +257,71 @@ TEST_F(LocationsList, AFileThatCouldNotBeReadOrWrittenIsKept) {
   SetFileAttributesA(ListPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// The file's line rules applied on their own, for bytes of any kind: the data
+// ends at the first byte 0x1A; a CR ends a line and takes an LF right after
+// it along; what follows the last line end is a line too. The list box holds
+// zero-terminated texts: an item ends at its line's first zero.
+std::vector<std::string> ItemsOf(const std::string& bytes) {
+  const std::string data = bytes.substr(0, bytes.find('\x1A'));
+  std::vector<std::string> items;
+  for (std::string::size_type from = 0; from < data.size();) {
+    const std::string::size_type cr = std::min(data.find('\r', from), data.size());
+    const std::string line = data.substr(from, cr - from);
+    items.push_back(line.substr(0, line.find('\0')));
+    from = cr + 1;
+    if (from < data.size() && data[from] == '\n') ++from;
+  }
+  return items;
+}
+
+// What closing the picker writes for those items: each, then CR LF.
+std::string WrittenFor(const std::vector<std::string>& items) {
+  std::string bytes;
+  for (const std::string& item : items) bytes += item + "\r\n";
+  return bytes;
+}
+
 // At the sizes a list can reach, and of bytes that are no list at all: the
 // picker opens, and closes writing back what it read.
 TEST_F(LocationsList, LargeAndRandomFilesOpenAndAreWrittenBack) {
   std::string tenMegabytes;
-  for (int i = 0; tenMegabytes.size() < 10u << 20; ++i) {
-    tenMegabytes += "Place " + std::to_string(i) + Local(" [52.12N, 26.06E, 2]\r\n");
+  int places = 0;
+  for (; tenMegabytes.size() < 10u << 20; ++places) {
+    tenMegabytes += "Place " + std::to_string(places) + Local(" [52.12N, 26.06E, 2]\r\n");
   }
   const std::string longName(1u << 20, 'x');
-  const std::string longLine = longName + Local(" [1.00N, 2.00E, 3]\r\nAfter\r\n");
+  const std::string longEntry = longName + Local(" [1.00N, 2.00E, 3]");
+  const std::string longLine = longEntry + "\r\nAfter\r\n";
   std::mt19937 random(20251223);
   std::string noise(1u << 20, '\0');
   for (char& c : noise) c = static_cast<char>(random() & 0xFF);
-  // The list box holds zero-terminated texts: a line ends at its first zero.
-  std::vector<std::string> noiseLines = locator::SplitLocationLines(noise.data(), noise.size());
-  for (std::string& line : noiseLines) line = line.substr(0, line.find('\0'));
+  // The same without an end of the data: every line ending and zero counts.
+  std::string noiseToTheEnd = noise;
+  for (char& c : noiseToTheEnd) {
+    if (c == '\x1A') c = '\r';
+  }
+  const std::vector<std::string> noiseItems = ItemsOf(noise), noiseToTheEndItems = ItemsOf(noiseToTheEnd);
+  ASSERT_GT(noiseToTheEndItems.size(), 4000u) << "a CR in every 128 bytes or so";
 
   struct Case {
     const char* what;
     std::string file;
+    size_t items;
     std::string written;
   } cases[] = {
-      {"10 MB", tenMegabytes, tenMegabytes},
-      {"a line of 1 MB", longLine, longLine},
-      {"random bytes", noise, locator::JoinLocationLines(noiseLines)},
+      {"10 MB", tenMegabytes, static_cast<size_t>(places), tenMegabytes},
+      {"a line of 1 MB", longLine, 2, longLine},
+      {"random bytes", noise, noiseItems.size(), WrittenFor(noiseItems)},
+      {"random bytes to the end", noiseToTheEnd, noiseToTheEndItems.size(), WrittenFor(noiseToTheEndItems)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put(c.file);
-    const std::vector<std::string> lines = locator::SplitLocationLines(c.file.data(), c.file.size());
     WithPicker([&](TfLocator& p) {
-      EXPECT_EQ(p.Combo->ItemCount(), static_cast<int>(lines.size()));
+      EXPECT_EQ(p.Combo->ItemCount(), static_cast<int>(c.items));
       if (c.file == longLine) {
         Choose(p.Combo, 0);
-        EXPECT_EQ(p.Combo->Text().size(), lines[0].size()) << "the whole entry in the box";
+        EXPECT_EQ(p.Combo->Text().size(), longEntry.size()) << "the whole entry in the box";
         EXPECT_EQ(MainLocation(), Local("1.00 N 2.00 E 3"));
       }
     });
