@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "core/Elementary.h"
+#include "core/Pi.h"
 #include "lights/TemplateFile.h"
 #include "core/Dialogs.h"
 #include "settings/IniFile.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = kPi / 2;
 // tsxGNodeGetName's size argument; the buffer holds one more for the zero.
 constexpr int kNameChars = 16;

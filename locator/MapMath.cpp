@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Rounding.h"
 #include "core/SysUtils.h"
-#include "sun/Timing.h"
 
 namespace locator {
 namespace {
@@ -21,7 +21,7 @@ double DegreesMinutesOfPixels(int n) {
 // "52:12N": whole degrees, the two decimals as minutes, the hemisphere.
 std::string DegreesMinutesCaption(double value, char hemisphere) {
   const double whole = std::trunc(value);
-  const double minutes = sun::RoundHalfEven((value - whole) * 100);
+  const double minutes = RoundHalfEven((value - whole) * 100);
   return IntToStr(static_cast<long long>(whole)) + ":" + IntToStr(static_cast<long long>(minutes)) + hemisphere;
 }
 

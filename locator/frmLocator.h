@@ -1,15 +1,15 @@
 // The location picker: a world map under a toolbar. Moving the pointer over
 // the map shows the place under it in the caption; a click writes that place
-// into the main window's location fields, or, in zoom mode, enlarges (left)
+// into its target (the main window's location fields), or, in zoom mode, enlarges (left)
 // or reduces (right) the map by one step around the clicked point (the
 // middle button always writes the place). The toolbar holds the list of
 // named locations, kept in the locations file whose path is the setting
-// PathLoc, with buttons to open another file, add the main window's place
-// under the typed name, remove the chosen entry, and pick the mode.
+// PathLoc, with buttons to open another file, add the target's place under
+// the typed name, remove the chosen entry, and pick the mode.
 //
 // The main window's "Get/Set location" makes a fresh picker without an
 // owner, shows it modally and frees it when the user closes it; each pick
-// reaches the main window at once. The zoom, the map's placement and the
+// reaches the target at once. The zoom, the map's placement and the
 // mode outlive the window until the plug-in is unloaded; nothing of them is
 // saved. The window's position goes to WinPosBA/WinPosBB.
 #ifndef KELVANE_LOCATOR_FRMLOCATOR_H
@@ -17,19 +17,18 @@
 
 #include <string>
 
+#include "locator/LocationTarget.h"
 #include "locator/MapMath.h"
 #include "toolkit/Toolkit.h"
-
-class TfMain;
 
 // The held location (Long, Lat, Zone, North, East) is the one the pointer
 // last showed, or the one an entry of the list gave.
 class TfLocator : public TForm, public locator::THeldLocation {
  public:
-  // Writes into `mainWindow`'s location fields; numbers in the user's
-  // decimal format, or with `decimalSeparator`.
-  explicit TfLocator(TfMain& mainWindow);
-  TfLocator(TfMain& mainWindow, char decimalSeparator);
+  // Writes into `target`; numbers in the user's decimal format, or with
+  // `decimalSeparator`.
+  explicit TfLocator(locator::TLocationTarget& target);
+  TfLocator(locator::TLocationTarget& target, char decimalSeparator);
 
   TImage* Map = nullptr;
   TPanel* panel = nullptr;
@@ -45,7 +44,7 @@ class TfLocator : public TForm, public locator::THeldLocation {
   void FormDestroy(TObject* sender);
   void MapMouseMove(TObject* sender, int shift, int x, int y);
   void MapMouseUp(TObject* sender, TMouseButton button, int shift, int x, int y);
-  // The held location into the main window's fields.
+  // The held location into the target.
   void ApplyLocation();
 
   // The list from the file PathLoc names (empty when it cannot be read);
@@ -68,7 +67,7 @@ class TfLocator : public TForm, public locator::THeldLocation {
  private:
   void PlaceMap();
 
-  TfMain& main_;
+  locator::TLocationTarget& target_;
   char decimalSeparator_;
   // The file that LoadLocations found but could not read; empty otherwise.
   std::string unreadFile_;
@@ -79,7 +78,7 @@ class TfLocator : public TForm, public locator::THeldLocation {
 extern locator::TMapView LocatorView;
 
 // What the main window's "Get/Set location" does: a fresh picker for
-// `mainWindow`, shown modally, freed when it closes.
-void ShowLocator(TfMain& mainWindow);
+// `target`, shown modally, freed when it closes.
+void ShowLocator(locator::TLocationTarget& target);
 
 #endif

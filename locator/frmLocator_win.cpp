@@ -1,20 +1,18 @@
 #include "locator/frmLocator.h"
 
+#include "core/UserLocale.h"
 #include "locator/LocationEntry.h"
 #include "locator/LocationsFile.h"
 #include "settings/IniFile.h"
-#include "sun/SunModel.h"
-#include "sun/UserLocale.h"
-#include "sun/frmMain.h"
 
 using namespace locator;
 
 TMapView LocatorView;
 
-TfLocator::TfLocator(TfMain& mainWindow) : TfLocator(mainWindow, sun::UserDecimalSeparator()) {}
+TfLocator::TfLocator(TLocationTarget& target) : TfLocator(target, UserDecimalSeparator()) {}
 
-TfLocator::TfLocator(TfMain& mainWindow, char decimalSeparator)
-    : main_(mainWindow), decimalSeparator_(decimalSeparator) {}
+TfLocator::TfLocator(TLocationTarget& target, char decimalSeparator)
+    : target_(target), decimalSeparator_(decimalSeparator) {}
 
 void TfLocator::DeclareMembers(TFormBinder& b) {
   b.Handler("FormCreate", this, &TfLocator::FormCreate);
@@ -74,15 +72,8 @@ void TfLocator::MapMouseUp(TObject*, TMouseButton button, int, int x, int y) {
 }
 
 void TfLocator::ApplyLocation() {
-  main_.LocLat->SetText(DegreesMinutesText(Lat, decimalSeparator_));
-  main_.LocLong->SetText(DegreesMinutesText(Long, decimalSeparator_));
-  main_.LocLatN->SetChecked(North);
-  main_.LocLatS->SetChecked(!North);
-  main_.LocLongEast->SetChecked(East);
-  main_.LocLongWest->SetChecked(!East);
-  // A zone outside the list leaves it without a selection.
-  const bool listed = Zone >= sun::kFirstTimeZoneHours && Zone <= sun::kLastTimeZoneHours;
-  main_.LocTimeZoneC->SetItemIndex(listed ? sun::TimeZoneIndex(Zone) : -1);
+  target_.SetLocation({DegreesMinutesText(Lat, decimalSeparator_), DegreesMinutesText(Long, decimalSeparator_),
+                       North, East, Zone});
 }
 
 void TfLocator::LoadLocations() {
@@ -101,9 +92,8 @@ void TfLocator::SaveLocations() {
 void TfLocator::SpeedButton1Click(TObject*) {
   // No name is refused, an empty or a repeated one neither; the file follows
   // when the list is next written.
-  Combo->AddItem(MakeLocationEntry(Combo->Text(), main_.LocLat->Text(), main_.LocLatN->Checked(),
-                                   main_.LocLong->Text(), main_.LocLongEast->Checked(),
-                                   sun::TimeZoneFromIndex(main_.LocTimeZoneC->ItemIndex())));
+  const TLocationFields here = target_.Location();
+  Combo->AddItem(MakeLocationEntry(Combo->Text(), here.latitude, here.north, here.longitude, here.east, here.zone));
 }
 
 void TfLocator::SpeedButton2Click(TObject*) {
@@ -133,4 +123,4 @@ void TfLocator::SpeedButton5Click(TObject*) {
   LoadLocations();
 }
 
-void ShowLocator(TfMain& mainWindow) { ShowModalForm(new TfLocator(mainWindow)); }
+void ShowLocator(TLocationTarget& target) { ShowModalForm(new TfLocator(target)); }

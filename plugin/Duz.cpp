@@ -1,6 +1,5 @@
 #include "Duz.h"
 
-#include "locator/frmLocator.h"
 #include "plugin/frmAboutbox.h"
 #include "plugin/tsxToolForms.h"
 #include "settings/IniFile.h"
@@ -55,6 +54,5 @@ void SunThreadDetach() {}
 void RunMainModule() {
   static const TPluginHooks kDuzHooks{SunGetData,      SunLeftClick,     SunRightClick,   SunDeactivate,
                                       SunProcessAttach, SunProcessDetach, SunThreadAttach, SunThreadDetach};
-  ShowLocationPicker = ShowLocator;
   StartPluginFrame(&kDuzHooks);
 }

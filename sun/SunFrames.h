@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/SysUtils.h"
 #include "sun/DateTime.h"
 #include "sun/SunModel.h"
+#include "sun/Timing.h"
 
 namespace sun {
 
@@ -34,38 +34,23 @@ void RunSunFrames(const SunSite& site, int32_t frames, float stepDays, double t0
   }
 }
 
-// What a run reads once from the window before its first frame.
+// What a run reads once from the entries before its first frame.
 struct SunRunInputs {
   SunSite site;
   int32_t frames = 0;
   float stepDays = 0;
-  double t0Days = 0;  // StartTime minus 1 January 00:00 of the clock's year
+  double t0Days = 0;  // StartTime minus 1 January 00:00 of the year
+  bool changeIntensity = false;
 };
 
-// Reads the run's inputs from form F in the order the run reads them:
+// Reads the run's inputs from the entries in the order the run reads them:
 // latitude, longitude, time zone, frame count, north, step, start. A text
 // that does not convert raises EConvertError (naming the text as converted,
 // with its "0" prefix except for the step) and nothing after it is read; a
-// start hour that does not convert keeps the previous start.
-//
-// F: the timing mixin (TSunTiming<F>) and the controls LocLat, LocLong,
-// LocNorth, Eframes (edits: Text()), LocLatS, LocLongWest (radio buttons:
-// Checked()), LocTimeZoneC (list: ItemIndex()), chkLST (check box).
-template <class F>
-SunRunInputs ReadSunRunInputs(F& form) {
-  SunRunInputs in;
-  const char sep = form.DecimalSeparator;
-  in.site.latitudeDeg = ParseDegreesMinutes(form.LocLat->Text(), form.LocLatS->Checked(), sep);
-  in.site.longitudeDeg = ParseDegreesMinutes(form.LocLong->Text(), form.LocLongWest->Checked(), sep);
-  in.site.timeZoneHours = TimeZoneFromIndex(form.LocTimeZoneC->ItemIndex());
-  in.frames = StrToIntDec("0" + form.Eframes->Text());
-  in.site.northOffsetRad = NorthOffsetRad(form.LocNorth->Text(), sep);
-  in.stepDays = form.FrameStep();
-  form.ReadTime(false);
-  in.t0Days = form.StartTime - EncodeDate(form.GetYear(), 1, 1);
-  in.site.useSolarTime = form.chkLST->Checked();
-  return in;
-}
+// start hour that does not convert keeps the previous start. `corrections`
+// says what the reading rewrote in the entries, also when it raised.
+SunRunInputs ReadSunRunInputs(SunEntries& entries, uint16_t year, char decimalSeparator, SunTimes& times,
+                              SunCorrections& corrections);
 
 }  // namespace sun
 

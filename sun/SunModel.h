@@ -12,10 +12,10 @@
 #include <string>
 
 #include "core/Elementary.h"
+#include "core/Pi.h"
 
 namespace sun {
 
-constexpr double kPi = 3.14159265358979323846264338327950288;
 constexpr double kDegToRad = kPi / 180.0;
 // The two decimals of a degrees-minutes text are minutes: x 100/60.
 constexpr double kMinutesFactor = 5.0 / 3.0;

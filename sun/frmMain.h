@@ -4,23 +4,37 @@
 // the first click of the tool button and kept until the plug-in unloads;
 // closing it only hides it and copies its values into the settings store.
 //
-// The date and frame operations come from TSunTiming (sun/Timing.h), the run
-// from the shared frame loop (sun/SunFrames.h) and the rig TLight.
+// The boxes of the place, the span and the step hold the run's entries
+// (sun::SunEntries); the timing's rules (sun/Timing.h) and the run's reading
+// (sun/SunFrames.h) work on those, and what they correct is written back
+// into the boxes (frmMainEntries_win.cpp). The run keys the rig TLight
+// through the shared frame loop.
 #ifndef KELVANE_SUN_FRMMAIN_H
 #define KELVANE_SUN_FRMMAIN_H
 
+#include <cstdint>
 #include <string>
 
 #include "lights/Lights.h"
+#include "locator/LocationTarget.h"
 #include "plugin/tsxToolForms.h"
 #include "sun/Timing.h"
 #include "toolkit/Toolkit.h"
 
-class TfMain : public TtsxForm, public sun::TSunTiming<TfMain> {
+// StartTime and EndTime (sun::SunTimes) are the timing's state: the moments
+// of the last good reading, which a reading that fails keeps. The location
+// picker writes and reads the location fields as its TLocationTarget.
+class TfMain : public TtsxForm, public sun::SunTimes, public locator::TLocationTarget {
  public:
   // The clock and the decimal separator of the user's locale.
   TfMain();
   TfMain(sun::TClock clock, char decimalSeparator);
+
+  // While set, UpdateFramesOrDate does nothing: set while fields are written
+  // from code, whose change events would otherwise recalculate.
+  bool Updating = false;
+  sun::TClock Clock;
+  char DecimalSeparator;
 
   // Section Location.
   TPanel* Panel2 = nullptr;
@@ -95,18 +109,43 @@ class TfMain : public TtsxForm, public sun::TSunTiming<TfMain> {
   void GetLight2PropClick(TObject* sender);
   void GetReflectPropClick(TObject* sender);
   void Label18Click(TObject* sender);
-  // "Get/Set location": the location picker, through ShowLocationPicker.
+  // "Get/Set location": the location picker for this window.
   void BitBtn1Click(TObject* sender);
   // Replaces the rig, keys it for every frame and redraws the scene.
   void GoClick(TObject* sender);
   void Animate();
 
-  // The timing handlers, with the window's senders.
+  // The timing on this window's boxes: each reads them as the run's
+  // entries, applies the rule of sun/Timing.h and writes back what the rule
+  // corrected. Year of the clock; 0 if it reads nonsense.
+  uint16_t GetYear() const;
+  // Raises EConvertError for a part that is not a whole decimal number.
+  sun::HourMinute ReadHour(const TEdit* edit) const;
+  // The day box shows the day used; raises EConvertError when no date can
+  // be formed.
+  double EncodeDateSoft(const TComboBox* monthList, TComboBox* dayBox, uint16_t year);
+  void ReadTime(bool withEnd);
+  float FrameStep() const;
+  // The frame count or the end date, with Updating set while it is written.
+  void CalculateFramesOrDate();
+  // Flag set: the end date fields are enabled; clear: the frame count.
+  void EnableDate(bool flag);
+  // The picker's place into LocLat, LocLong, North/South, East/West and
+  // the time zone (none selected for a zone outside the list); LocNorth is
+  // not the picker's. Read back, no zone selected reads as -13.
+  void SetLocation(const locator::TLocationFields& place) override;
+  locator::TLocationFields Location() const override;
+
+  // The item of `list` that shows `text`; -1 when none does.
+  static int ItemShowing(const TComboBox* list, const std::string& text);
+
+  // The timing handlers. EMonth, EDay, EHour, Eframes, AniStep1 and AniStep2
+  // recalculate; BMonth and BDay only correct the start day; Echeck1 (tag 0)
+  // and ECheck2 (tag 1) enable their fields; solar time needs no zone.
   void chkLSTClick(TObject* sender);
   void BMonthChange(TObject* sender);
   void Echeck1Click(TObject* sender);
   void UpdateFramesOrDate(TObject* sender);
-  using TSunTiming<TfMain>::EnableDate;
 
  protected:
   std::string LayoutResource() const override { return "FMAIN"; }
@@ -114,11 +153,10 @@ class TfMain : public TtsxForm, public sun::TSunTiming<TfMain> {
 
  private:
   void ToggleSection(TPanel* section, TPanel* titleBar);
+  // The boxes as the run's entries, and what a reading corrected back into
+  // them; each write raises its box's change event.
+  sun::SunEntries Entries() const;
+  void ShowCorrections(const sun::SunEntries& entries, const sun::SunCorrections& corrections);
 };
-
-// Shows the location picker for the window, modally. The picker stands on
-// the main window (it writes its location fields), so the main module sets
-// this at start-up; empty, "Get/Set location" does nothing.
-extern void (*ShowLocationPicker)(TfMain& mainWindow);
 
 #endif

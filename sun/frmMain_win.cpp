@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include "core/Exception.h"
+#include "core/SysUtils.h"
+#include "core/UserLocale.h"
+#include "locator/frmLocator.h"
 #include "settings/IniFile.h"
 #include "sun/SunFrames.h"
-#include "sun/UserLocale.h"
 
 namespace {
 
@@ -13,21 +16,15 @@ namespace {
 // the next load.
 int DayIndex(const TComboBox* days) {
   const int selected = days->ItemIndex();
-  if (selected >= 0) return selected;
-  const std::string shown = days->Text();
-  for (int i = 0; i < days->ItemCount(); ++i) {
-    if (days->Item(i) == shown) return i;
-  }
-  return selected;
+  return selected >= 0 ? selected : TfMain::ItemShowing(days, days->Text());
 }
 
 }  // namespace
 
-void (*ShowLocationPicker)(TfMain& mainWindow) = nullptr;
+TfMain::TfMain() : TfMain(sun::SystemNow, UserDecimalSeparator()) {}
 
-TfMain::TfMain() : TfMain(sun::SystemNow, sun::UserDecimalSeparator()) {}
-
-TfMain::TfMain(sun::TClock clock, char decimalSeparator) : TSunTiming(std::move(clock), decimalSeparator) {}
+TfMain::TfMain(sun::TClock clock, char decimalSeparator)
+    : SunTimes(sun::NewYearTimes(sun::GetYear(clock))), Clock(std::move(clock)), DecimalSeparator(decimalSeparator) {}
 
 void TfMain::DeclareMembers(TFormBinder& b) {
   b.Handler("FormCreate", this, &TfMain::FormCreate);
@@ -98,7 +95,7 @@ void TfMain::FormCreate(TObject*) {
   Updating = true;
   const TIni& ini = *Ini;
 
-  for (const std::string& month : sun::UserLongMonthNames()) {
+  for (const std::string& month : UserLongMonthNames()) {
     BMonth->AddItem(month);
     EMonth->AddItem(month);
   }
@@ -231,9 +228,7 @@ void TfMain::GetReflectPropClick(TObject*) { Light->ReadSelectedLight(Light->Ref
 
 void TfMain::Label18Click(TObject*) { ShowHelpContents(HelpFile()); }
 
-void TfMain::BitBtn1Click(TObject*) {
-  if (ShowLocationPicker != nullptr) ShowLocationPicker(*this);
-}
+void TfMain::BitBtn1Click(TObject*) { ShowLocator(*this); }
 
 void TfMain::GoClick(TObject*) {
   // The run keys every frame before the click returns; a year in minutes
@@ -252,8 +247,17 @@ void TfMain::GoClick(TObject*) {
 }
 
 void TfMain::Animate() {
-  const sun::SunRunInputs in = sun::ReadSunRunInputs(*this);
-  const bool changeIntensity = ChangeLightIntensity->Checked();
+  sun::SunEntries entries = Entries();
+  sun::SunCorrections corrections;
+  sun::SunRunInputs in;
+  try {
+    in = sun::ReadSunRunInputs(entries, GetYear(), DecimalSeparator, *this, corrections);
+  } catch (const Exception&) {
+    ShowCorrections(entries, corrections);
+    throw;
+  }
+  ShowCorrections(entries, corrections);
+  const bool changeIntensity = in.changeIntensity;
   double firstFactor = 0;
   sun::RunSunFrames(in.site, in.frames, in.stepDays, in.t0Days, changeIntensity,
                     [&](int32_t i, double, const sun::SunSample& sample) {
@@ -268,7 +272,3 @@ void TfMain::Animate() {
   }
 }
 
-void TfMain::chkLSTClick(TObject* sender) { TSunTiming::chkLSTClick(sender); }
-void TfMain::BMonthChange(TObject* sender) { TSunTiming::BMonthChange(sender); }
-void TfMain::Echeck1Click(TObject* sender) { TSunTiming::Echeck1Click(dynamic_cast<TControl*>(sender)); }
-void TfMain::UpdateFramesOrDate(TObject* sender) { TSunTiming::UpdateFramesOrDate(sender); }

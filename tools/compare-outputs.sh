@@ -62,7 +62,10 @@ odd_scenario() {
   local lines=("$@") drop=""
   for l in "${lines[@]}"; do drop+="${l%% *}|"; done
   grep -Ev "^(${drop%|})( |$)" tools/scenarios/default.scenario >"$odd/$name.scenario"
-  printf '%s\n' "${lines[@]}" >>"$odd/$name.scenario"
+  # A name alone only drops its line: the end date left out for frames.
+  for l in "${lines[@]}"; do
+    if [[ $l == *" "* ]]; then printf '%s\n' "$l"; fi
+  done >>"$odd/$name.scenario"
 }
 odd_scenario day-32 "start-day 32" "end-day 32" "start-month 2" "end-month 3"
 odd_scenario hours-carry "start-hour 25:70" "end-hour 30:00"
@@ -77,6 +80,10 @@ odd_scenario lat-bad "lat 4x.30"
 odd_scenario north-bad "north n"
 odd_scenario far-place "lat 91.75" "long 190.30" "solar yes" "intensity no" "light2 no" "reflection yes"
 odd_scenario south-west "lat-hemi S" "long-hemi W" "zone -5" "north 37.5" "clear-lights no"
+odd_scenario frames-day-30 "end-month" "end-day" "end-hour" "frames 5" "start-month 2" "start-day 30" "unit Day" "step 1"
+odd_scenario end-day-lowered "start-month 3" "end-month 2" "end-day 31" "unit Day" "step 7"
+odd_scenario end-hour-bad "end-hour ab:cd"
+odd_scenario date-step-zero "step 0"
 
 # Argument lists of the sun-path command beyond the scenarios' own.
 sunpath_cases() {
@@ -107,6 +114,12 @@ sunpath_cases() {
 --bogus
 --frames
 --frames 3 --frames 4
+--start-month 3 --end-month 2 --end-day 31 --year 2024
+--start-month 3 --end-month 2 --end-day 29 --year 2027
+--start-day 07 --frames 2
+--start-month 4 --start-day 32 --frames 2 --lat x
+--end-month 3 --step 1e-30
+--start-month 2 --start-day 31 --frames 3 --step 0,5 --sep , --unit Day --year 2028
 EOF
 }
 

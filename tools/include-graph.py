@@ -9,7 +9,13 @@ which (with --files, which file includes which). Exits with 1 when
   - a test folder has no source folder of the same name, or a test includes
     from a floor above the one it lives with (the stand-in host excepted:
     every test may drive it);
-  - the top-level CMakeLists.txt adds the folders in another order.
+  - the top-level CMakeLists.txt adds the folders in another order;
+  - a portable core file (on a floor of PORTABLE, not named *_win.*)
+    includes a file from a floor that is not portable (a window, the
+    toolkit, the frame) or a Windows header, or is a window in disguise: it
+    names a control of a form layout (resources/layouts/*.form) as an
+    identifier, or declares or calls a control's method (SetText,
+    ItemIndex, ...). Comments and texts may name them.
 
 Usage: tools/include-graph.py [--files] [--root DIR]
 """
@@ -30,14 +36,35 @@ FLOORS = [
     # The plug-in frame: entry points, host API, tool windows.
     ("plugin", ["plugin/"]),
     ("lights", ["lights/"]),
+    # The cores of the sun and of the picker: the model, the timing on the
+    # run's entries and the frame loop; the map, the list and its file, and
+    # the interface the picker writes a place through.
     ("sun", ["sun/"]),
     ("locator", ["locator/"]),
+    # The windows above them: the picker, then the main window, which
+    # implements the picker's interface and opens it.
+    ("locator/frmLocator", ["locator/frmLocator.h", "locator/frmLocator_win.cpp"]),
+    ("sun/frmMain", ["sun/frmMain.h", "sun/frmMain_win.cpp", "sun/frmMainEntries_win.cpp"]),
     # The Duz tool's main module makes the windows of the floors below.
     ("plugin/Duz", ["plugin/Duz.h", "plugin/Duz.cpp"]),
     ("host", ["host/"]),
     ("tools", ["tools/"]),
     ("tests", ["tests/"]),
 ]
+# The floors whose files build natively and know no window: a file on one of
+# them (but for a *_win.* file, the Windows side of a portable declaration)
+# includes only from these floors.
+PORTABLE = ["core", "settings", "sun", "locator"]
+# Headers of the Windows API, which no portable file includes.
+WINDOWS_HEADER = re.compile(
+    r"^(win\w*|shellapi|shlobj|shlwapi|commctrl|commdlg|objbase|ole2|oleauto|mmsystem|ws2tcpip|wtypes)\.h$",
+    re.IGNORECASE)
+# What a control offers, which no portable file declares or calls.
+CONTROL_METHODS = ["SetText", "SetItemIndex", "ItemIndex", "SetChecked", "AddItem", "ItemCount", "SetEnabled"]
+LAYOUTS = "resources/layouts/"
+LAYOUT_OBJECT = re.compile(r"^\s*object\s+(\w+)\s*:", re.MULTILINE)
+IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
+
 # Folders of tests/ that belong to no floor: helpers shared by the others.
 TEST_SUPPORT = "tests/support/"
 # What every test may include whatever floor it tests: the stand-in host it
@@ -46,6 +73,7 @@ TEST_HARNESS = "host/"
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".rc", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+ANGLE_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
 
 
 def floor_of(path):
@@ -57,6 +85,89 @@ def floor_of(path):
                 if best is None or len(m) > best[0]:
                     best = (len(m), index, name)
     return (best[1], best[2]) if best else (None, None)
+
+
+def folder_of(floor_name):
+    """The source folder a floor lives in: its own, or that of its files."""
+    return floor_name.split("/")[0]
+
+
+def is_portable(path):
+    """Whether a file must build natively and know no window."""
+    _, name = floor_of(path)
+    return name in PORTABLE and not re.search(r"_win\.[^/]*$", path)
+
+
+def layout_controls(root):
+    """Every control name of the form layouts: {name: layout file}."""
+    controls = {}
+    folder = os.path.join(root, LAYOUTS)
+    if os.path.isdir(folder):
+        for f in sorted(os.listdir(folder)):
+            if f.endswith(".form"):
+                with open(os.path.join(folder, f), encoding="utf-8", errors="replace") as form:
+                    for name in LAYOUT_OBJECT.findall(form.read()):
+                        controls.setdefault(name, LAYOUTS + f)
+    return controls
+
+
+def code_lines(text):
+    """The lines of a C++ source with its comments and its string and
+    character literals blanked out, so that only code is left to read."""
+    i, n = 0, len(text)
+    code = []
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            while i < n and text[i] != "\n":
+                i += 1
+            continue
+        if text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            code.append("".join(ch if ch == "\n" else " " for ch in text[i:end]))
+            i = end
+            continue
+        m = re.match(r'R"([^(\s]*)\(', text[i:i + 20]) if c == "R" and (i == 0 or not text[i - 1].isalnum()) else None
+        if m:
+            close = ")" + m.group(1) + '"'
+            end = text.find(close, i + m.end())
+            end = n if end < 0 else end + len(close)
+            code.append("".join(ch if ch == "\n" else " " for ch in text[i:end]))
+            i = end
+            continue
+        if c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            code.append(" " * (min(j + 1, n) - i))
+            i = j + 1
+            continue
+        code.append(c)
+        i += 1
+    return "".join(code).split("\n")
+
+
+def disguised_window(root, path, controls):
+    """What makes a portable file a window: (line, reason) for each."""
+    found = []
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    for number, line in enumerate(code_lines(text), 1):
+        if line.lstrip().startswith("#"):
+            continue
+        named, methods = {}, []
+        for m in IDENTIFIER.finditer(line):
+            word = m.group(0)
+            if word in controls:
+                named.setdefault(controls[word], []).append(word)
+            elif word in CONTROL_METHODS and line[m.end():].lstrip().startswith("("):
+                methods.append(word)
+        for layout, names in named.items():
+            found.append((number, f"names the control {', '.join(dict.fromkeys(names))} of {layout}"))
+        if methods:
+            found.append((number, "declares or calls the control method " + ", ".join(dict.fromkeys(methods))))
+    return found
 
 
 def node_of(path):
@@ -110,6 +221,17 @@ def includes_of(root, path):
     return found, unresolved
 
 
+def angle_includes_of(root, path):
+    """(line, header) of the includes in angle brackets."""
+    found = []
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = ANGLE_INCLUDE.match(line)
+            if m:
+                found.append((number, m.group(1)))
+    return found
+
+
 def find_cycle(graph):
     """A list of nodes forming a circle, or None."""
     state = {}
@@ -151,8 +273,17 @@ def cmake_folders(root):
 def check(root, show_files):
     problems = []
     file_edges = []
+    controls = layout_controls(root)
     for path in read_sources(root):
         found, unresolved = includes_of(root, path)
+        if is_portable(path):
+            for number, header in angle_includes_of(root, path):
+                if WINDOWS_HEADER.match(os.path.basename(header)):
+                    problems.append(f"{path}:{number} includes <{header}>: a portable core file includes no "
+                                    f"Windows header (the Windows side goes into a *_win.cpp file)")
+            for number, reason in disguised_window(root, path, controls):
+                problems.append(f"{path}:{number} {reason}: a portable core file is no window (the window "
+                                f"reads its controls into plain values and shows the results)")
         for number, name in unresolved:
             print(f"note: {path}:{number} includes \"{name}\", which is not in the tree")
         for number, target in found:
@@ -173,6 +304,9 @@ def check(root, show_files):
             continue
         if dst_floor > src_floor:
             problems.append(f"{where}: upward, from {src_name} to {dst_name}")
+        elif is_portable(path) and dst_name not in PORTABLE:
+            problems.append(f"{where}: a portable core file includes only from {', '.join(PORTABLE)}, "
+                            f"not from {dst_name}")
         if path.startswith("tests/") and not path.startswith(TEST_SUPPORT):
             filed_index, filed_name = test_floor(path)
             if target.startswith("tests/"):
@@ -181,7 +315,8 @@ def check(root, show_files):
                     if filed_index is not None and target_index is not None and target_index > filed_index:
                         problems.append(f"{where}: a test of {filed_name} leans on the tests of {target_name}")
             elif filed_index is not None and dst_floor > filed_index and not target.startswith(TEST_HARNESS):
-                problems.append(f"{where}: it tests {dst_name}, so it belongs in tests/ under {dst_name}'s folder")
+                problems.append(f"{where}: it tests {dst_name}, so it belongs in tests/ under "
+                                f"{folder_of(dst_name)}'s folder")
         a, b = node_of(path), node_of(target)
         if a != b:
             graph.setdefault(a, set()).add(b)
@@ -248,7 +383,7 @@ def check(root, show_files):
             print("error: " + p)
         return 1
     print()
-    print("no upward include, no circle")
+    print("no upward include, no circle, no window in a portable core")
     return 0
 
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/Pi.h"
 #include "host/hostapp/Axes.h"
 #include "settings/AtomicFile.h"
 
@@ -16,7 +17,6 @@ namespace kvhost {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegToRad = kPi / 180.0;
 constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;

@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <utility>
 
+#include "core/Pi.h"
+
 namespace kvhost {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kDegToRad = kPi / 180;
 constexpr double kRadToDeg = 180 / kPi;
 // A greedy run of dropped points is checked again at every new point, so it

@@ -4,13 +4,13 @@
 // opened through the real open-file dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/Dialogs.h"
-#include "locator/LocationsFile.h"
 #include "sun/SunModel.h"
 #include "tests/locator/LocatorFixture_win.h"
 #include "tests/support/CapitalsSource.h"
@@ -28,14 +28,8 @@ class LocationsList : public LocatorTest {
  protected:
   void Put(const std::string& bytes, const std::string& name = "Locations.txt") { PutFile(ListPath(name), bytes); }
   std::string Get(const std::string& name = "Locations.txt") { return GetFile(ListPath(name)); }
-  // The main window's fields set to a place no entry holds.
-  void ResetMain() {
-    Type(main->LocLat, "11.11");
-    Press(main->LocLatN);
-    Type(main->LocLong, "22.22");
-    Press(main->LocLongEast);
-    Choose(main->LocTimeZoneC, 0);
-  }
+  // The location fields set to a place no entry holds.
+  void ResetMain() { fields.place = {"11.11", "22.22", true, true, -12}; }
 };
 
 TEST_F(LocationsList, FirstUseWithoutAFileCreatesAnEmptyOne) {
@@ -89,7 +83,7 @@ TEST_F(LocationsList, ChoosingAnEntryWritesItsPlaceIntoTheMainWindow) {
       {"west and a negative zone", "Lima [12.03S, 77.02W, -5]", "12.03 S 77.02 W -5"},
       {"four significant digits", "Far [0.00N, 123.36E, 0]", "0.00 N 123.40 E 0"},
       {"two integer digits keep their minutes", "Near [0.00N, 99.54E, 0]", "0.00 N 99.54 E 0"},
-      {"a zone outside the list", "Odd [1.00N, 2.00E, 13]", "1.00 N 2.00 E none"},
+      {"a zone outside the list, as it stands", "Odd [1.00N, 2.00E, 13]", "1.00 N 2.00 E 13"},
       {"no bracket", "Home 52.12N, 26.06E, 2", ""},
       {"a latitude that is no number", "Home [x52.12N, 26.06E, 2]", ""},
       {"no zone", "Home [52.12N, 26.06E, ]", ""},
@@ -116,15 +110,11 @@ TEST_F(LocationsList, AddTakesTheTypedNameAndTheMainWindowsPlace) {
   Put(Local("First [1.00N, 2.00E, 3]\r\n"));
   WithPicker([&](TfLocator& p) {
     TypeInCombo(p.Combo, "Home");
-    Type(main->LocLat, Local("52.12"));
-    Press(main->LocLatN);
-    Type(main->LocLong, Local("26.06"));
-    Press(main->LocLongWest);
-    Choose(main->LocTimeZoneC, 14);
+    fields.place = {Local("52.12"), Local("26.06"), true, false, 2};
     Click(p.SpeedButton1);
     Click(p.SpeedButton1);  // the same name again: accepted
     EXPECT_EQ(p.Combo->Text(), "Home") << "the typed name stays";
-    main->LocTimeZoneC->SetItemIndex(-1);
+    fields.place.zone = -13;  // what the main window reads with no zone selected
     Type(p.Combo, "");
     Click(p.SpeedButton1);  // no name, no zone
     EXPECT_EQ(Get(), Local("First [1.00N, 2.00E, 3]\r\n")) << "nothing is written before the window closes";
@@ -132,7 +122,7 @@ TEST_F(LocationsList, AddTakesTheTypedNameAndTheMainWindowsPlace) {
     // An entry chosen, the main window then changed: the entry's whole
     // text is the new name, so the new entry holds two groups.
     Choose(p.Combo, 0);
-    Type(main->LocLat, Local("10.00"));
+    fields.place.latitude = Local("10.00");
     Click(p.SpeedButton1);
     ResetMain();
     Choose(p.Combo, 4);
@@ -267,40 +257,71 @@ TEST_F(LocationsList, AFileThatCouldNotBeReadOrWrittenIsKept) {
   SetFileAttributesA(ListPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// The file's line rules applied on their own, for bytes of any kind: the data
+// ends at the first byte 0x1A; a CR ends a line and takes an LF right after
+// it along; what follows the last line end is a line too. The list box holds
+// zero-terminated texts: an item ends at its line's first zero.
+std::vector<std::string> ItemsOf(const std::string& bytes) {
+  const std::string data = bytes.substr(0, bytes.find('\x1A'));
+  std::vector<std::string> items;
+  for (std::string::size_type from = 0; from < data.size();) {
+    const std::string::size_type cr = std::min(data.find('\r', from), data.size());
+    const std::string line = data.substr(from, cr - from);
+    items.push_back(line.substr(0, line.find('\0')));
+    from = cr + 1;
+    if (from < data.size() && data[from] == '\n') ++from;
+  }
+  return items;
+}
+
+// What closing the picker writes for those items: each, then CR LF.
+std::string WrittenFor(const std::vector<std::string>& items) {
+  std::string bytes;
+  for (const std::string& item : items) bytes += item + "\r\n";
+  return bytes;
+}
+
 // At the sizes a list can reach, and of bytes that are no list at all: the
 // picker opens, and closes writing back what it read.
 TEST_F(LocationsList, LargeAndRandomFilesOpenAndAreWrittenBack) {
   std::string tenMegabytes;
-  for (int i = 0; tenMegabytes.size() < 10u << 20; ++i) {
-    tenMegabytes += "Place " + std::to_string(i) + Local(" [52.12N, 26.06E, 2]\r\n");
+  int places = 0;
+  for (; tenMegabytes.size() < 10u << 20; ++places) {
+    tenMegabytes += "Place " + std::to_string(places) + Local(" [52.12N, 26.06E, 2]\r\n");
   }
   const std::string longName(1u << 20, 'x');
-  const std::string longLine = longName + Local(" [1.00N, 2.00E, 3]\r\nAfter\r\n");
+  const std::string longEntry = longName + Local(" [1.00N, 2.00E, 3]");
+  const std::string longLine = longEntry + "\r\nAfter\r\n";
   std::mt19937 random(20251223);
   std::string noise(1u << 20, '\0');
   for (char& c : noise) c = static_cast<char>(random() & 0xFF);
-  // The list box holds zero-terminated texts: a line ends at its first zero.
-  std::vector<std::string> noiseLines = locator::SplitLocationLines(noise.data(), noise.size());
-  for (std::string& line : noiseLines) line = line.substr(0, line.find('\0'));
+  // The same without an end of the data: every line ending and zero counts.
+  std::string noiseToTheEnd = noise;
+  for (char& c : noiseToTheEnd) {
+    if (c == '\x1A') c = '\r';
+  }
+  const std::vector<std::string> noiseItems = ItemsOf(noise), noiseToTheEndItems = ItemsOf(noiseToTheEnd);
+  ASSERT_GT(noiseToTheEndItems.size(), 4000u) << "a CR in every 128 bytes or so";
 
   struct Case {
     const char* what;
     std::string file;
+    size_t items;
     std::string written;
   } cases[] = {
-      {"10 MB", tenMegabytes, tenMegabytes},
-      {"a line of 1 MB", longLine, longLine},
-      {"random bytes", noise, locator::JoinLocationLines(noiseLines)},
+      {"10 MB", tenMegabytes, static_cast<size_t>(places), tenMegabytes},
+      {"a line of 1 MB", longLine, 2, longLine},
+      {"random bytes", noise, noiseItems.size(), WrittenFor(noiseItems)},
+      {"random bytes to the end", noiseToTheEnd, noiseToTheEndItems.size(), WrittenFor(noiseToTheEndItems)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put(c.file);
-    const std::vector<std::string> lines = locator::SplitLocationLines(c.file.data(), c.file.size());
     WithPicker([&](TfLocator& p) {
-      EXPECT_EQ(p.Combo->ItemCount(), static_cast<int>(lines.size()));
+      EXPECT_EQ(p.Combo->ItemCount(), static_cast<int>(c.items));
       if (c.file == longLine) {
         Choose(p.Combo, 0);
-        EXPECT_EQ(p.Combo->Text().size(), lines[0].size()) << "the whole entry in the box";
+        EXPECT_EQ(p.Combo->Text().size(), longEntry.size()) << "the whole entry in the box";
         EXPECT_EQ(MainLocation(), Local("1.00 N 2.00 E 3"));
       }
     });
@@ -311,10 +332,10 @@ TEST_F(LocationsList, LargeAndRandomFilesOpenAndAreWrittenBack) {
 }
 
 // The starter list for the user's decimal separator, as shipped: every
-// capital chosen in the box puts its place into the main window.
+// capital chosen in the box puts its place into the location fields.
 TEST_F(LocationsList, EveryCapitalOfTheStarterListReachesTheMainWindow) {
   const std::string shipped = KELVANE_SOURCE_DIR "/resources/locations/";
-  const char separator = sun::UserDecimalSeparator();
+  const char separator = UserDecimalSeparator();
   const std::string list = GetFile(shipped + (separator == ',' ? "Capitals-comma.txt" : "Capitals.txt"));
   const std::vector<CapitalSource> rows = ReadCapitalsSource(shipped + "capitals.csv");
   ASSERT_GT(rows.size(), 150u);
@@ -327,13 +348,14 @@ TEST_F(LocationsList, EveryCapitalOfTheStarterListReachesTheMainWindow) {
       SCOPED_TRACE(s.name + (source[i].summer ? ", summer time" : ""));
       ResetMain();
       Choose(p.Combo, static_cast<int>(i));
-      const double lat = sun::ParseDegreesMinutes(TextOf(H(main->LocLat)), main->LocLatS->Checked(), separator);
-      const double lon = sun::ParseDegreesMinutes(TextOf(H(main->LocLong)), main->LocLongWest->Checked(), separator);
+      const locator::TLocationFields& place = fields.place;
+      const double lat = sun::ParseDegreesMinutes(place.latitude, !place.north, separator);
+      const double lon = sun::ParseDegreesMinutes(place.longitude, !place.east, separator);
       EXPECT_NEAR(lat, s.latitudeDeg, 0.1);
       EXPECT_NEAR(lon, s.longitudeDeg, 0.1);
-      const int index = main->LocTimeZoneC->ItemIndex();
-      ASSERT_GE(index, 0) << "a zone of the list";
-      EXPECT_LE(ZoneDistanceHours(sun::TimeZoneFromIndex(index), source[i].OffsetHours()), 1.0) << s.zoneName;
+      ASSERT_TRUE(place.zone >= sun::kFirstTimeZoneHours && place.zone <= sun::kLastTimeZoneHours)
+          << "a zone of the list";
+      EXPECT_LE(ZoneDistanceHours(place.zone, source[i].OffsetHours()), 1.0) << s.zoneName;
     }
   });
   EXPECT_TRUE(Get() == list) << "written back as shipped";

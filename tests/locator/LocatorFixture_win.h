@@ -1,26 +1,28 @@
-// What the picker's window tests share: a main window made as the tool
-// wiring makes it (here without a host view), the settings store on an
+// What the picker's window tests share: a target that holds the place the
+// picker writes, as the main window's location fields do, beside a window of
+// this program that the modal picker must disable; the settings store on an
 // in-memory key, a scratch folder for the locations files, and the picker
-// opened through "Get/Set location" with the test's steps run inside its
-// modal loop, as the user's input would arrive there.
+// opened as "Get/Set location" opens it, with the test's steps run inside
+// its modal loop, as the user's input would arrive there.
 #ifndef KELVANE_TESTS_LOCATOR_LOCATORFIXTURE_WIN_H
 #define KELVANE_TESTS_LOCATOR_LOCATORFIXTURE_WIN_H
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "core/UserLocale.h"
+#include "locator/LocationTarget.h"
 #include "locator/frmLocator.h"
 #include "settings/IniFile.h"
 #include "settings/MemoryRegistry.h"
-#include "sun/DateTime.h"
-#include "sun/UserLocale.h"
-#include "sun/frmMain.h"
 #include "tests/support/FormTestSupport_win.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WinTestSupport_win.h"
 
 namespace locatortest {
 
@@ -58,7 +60,7 @@ inline void CALLBACK RunPendingSteps(HWND, UINT, UINT_PTR timer, DWORD) {
 // Degrees-minutes and entry texts written with a point, in the user's
 // decimal format.
 inline std::string Local(std::string text) {
-  const char separator = sun::UserDecimalSeparator();
+  const char separator = UserDecimalSeparator();
   for (char& c : text) {
     if (c == '.') c = separator;
   }
@@ -73,56 +75,88 @@ inline void MoveTo(TfLocator& picker, int x, int y) { MouseAt(picker, WM_MOUSEMO
 
 inline RECT MapRect(TfLocator& picker) { return RectInParent(H(picker.Map)); }
 
+// Another window of this program, where the main window would be: the
+// modal picker disables it. Like the main window it has a tooltip window for
+// its hints, which is topmost. Wine puts a window back on top of the others
+// (the picker, after its open-file dialog) only when a topmost window
+// follows the place it goes to; beside the main window its hints are that.
+class OtherWindow {
+ public:
+  OtherWindow() {
+    InitCommonControls();
+    hints_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                             view_.Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+  }
+  ~OtherWindow() { DestroyWindow(hints_); }
+  OtherWindow(const OtherWindow&) = delete;
+  OtherWindow& operator=(const OtherWindow&) = delete;
+  HWND Handle() const { return view_.Handle(); }
+
+ private:
+  wintest::MainView view_;
+  HWND hints_ = nullptr;
+};
+
+// The location fields as the picker sees them: what it last wrote, and what
+// "add" reads.
+class LocationFields : public locator::TLocationTarget {
+ public:
+  void SetLocation(const locator::TLocationFields& p) override {
+    place = p;
+    ++writes;
+  }
+  locator::TLocationFields Location() const override { return place; }
+
+  // As a new main window shows them: the store's defaults.
+  locator::TLocationFields place{"0", "0", true, true, 0};
+  int writes = 0;
+};
+
 class LocatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The run in another locale says which separator it expects.
     if (const char* expected = std::getenv("KELVANE_EXPECT_DECIMAL_SEPARATOR")) {
-      ASSERT_EQ(std::string(1, sun::UserDecimalSeparator()), expected);
+      ASSERT_EQ(std::string(1, UserDecimalSeparator()), expected);
     }
     // Away from every window, so that no real pointer movement reaches the map.
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     LocatorView = locator::TMapView{};
-    ShowLocationPicker = ShowLocator;
     ini = new TIni(registry);
     ini->Path = folder.Path().string() + "\\";
     ini->PathLoc = ListPath();
     Ini = ini;
-    main = new TfMain(sun::FixedClock(sun::EncodeDate(2025, 6, 15) + 0.5), sun::UserDecimalSeparator());
-    main->Create(nullptr);
-    main->Show();
     Pump();
   }
   void TearDown() override {
-    main->Free();
     Ini = nullptr;
     delete ini;
   }
 
   std::string ListPath(const std::string& name = "Locations.txt") const { return folder.File(name); }
 
-  // "Get/Set location" pressed; `steps` run inside the open picker, which
-  // is then closed with its close box. Returns when it is closed and freed.
+  // The picker opened for the target as "Get/Set location" opens it;
+  // `steps` run inside it, and it is then closed with its close box.
+  // Returns when it is closed and freed.
   void WithPicker(std::function<void(TfLocator&)> steps) {
     PendingSteps() = std::move(steps);
     SetTimer(nullptr, 0, 1, RunPendingSteps);
-    Press(main->BitBtn1);
+    ShowLocator(fields);
     ASSERT_FALSE(PendingSteps()) << "the picker ran the steps";
     EXPECT_EQ(OpenPicker(), nullptr) << "freed once closed";
   }
 
-  // The main window's location fields as one text, e.g. "52.12 N 26.06 E 2",
-  // the zone "none" without a selection.
+  // The place the target holds as one text, e.g. "52.12 N 26.06 E 2".
   std::string MainLocation() const {
-    const int zone = main->LocTimeZoneC->ItemIndex();
-    return TextOf(H(main->LocLat)) + (main->LocLatN->Checked() ? " N " : " S ") + TextOf(H(main->LocLong)) +
-           (main->LocLongEast->Checked() ? " E " : " W ") + (zone < 0 ? "none" : std::to_string(zone - 12));
+    const locator::TLocationFields& p = fields.place;
+    return p.latitude + (p.north ? " N " : " S ") + p.longitude + (p.east ? " E " : " W ") + std::to_string(p.zone);
   }
 
   ScratchFolder folder{"kelvane-locator-"};
   TMemoryRegistry registry;
   TIni* ini = nullptr;
-  TfMain* main = nullptr;
+  LocationFields fields;
+  OtherWindow other;
 };
 
 }  // namespace locatortest

@@ -21,7 +21,7 @@ TEST_F(LocatorScreenshots, DISABLED_Write) {
   const char* folder = std::getenv("KELVANE_SCREENSHOTS");
   if (folder == nullptr) GTEST_SKIP() << "KELVANE_SCREENSHOTS names no folder";
   const std::string list = GetFile(KELVANE_SOURCE_DIR "/resources/locations/" +
-                                   std::string(sun::UserDecimalSeparator() == ',' ? "Capitals-comma.txt" : "Capitals.txt"));
+                                   std::string(UserDecimalSeparator() == ',' ? "Capitals-comma.txt" : "Capitals.txt"));
   PutFile(ListPath(), list);
   const std::string out = std::string(folder) + "\\";
   WithPicker([&](TfLocator& p) {

@@ -1,5 +1,5 @@
 // The picker with real windows: its layout and styles, the caption under
-// the pointer, clicks that write the main window or zoom the map, the view
+// the pointer, clicks that write the place or zoom the map, the view
 // kept from one opening to the next, and the window's place in the
 // settings. Pointer messages go to the map's own window at points of its
 // client area, as the system delivers them.
@@ -24,7 +24,7 @@ TEST_F(LocatorWindow, ShownModallyWithoutOwnerAtItsStoredPlace) {
     EXPECT_EQ(TextOf(w), "fLocator");
     EXPECT_EQ(GetWindow(w, GW_OWNER), nullptr);
     EXPECT_EQ(GetAncestor(w, GA_PARENT), GetDesktopWindow());
-    EXPECT_FALSE(IsWindowEnabled(H(main))) << "modal";
+    EXPECT_FALSE(IsWindowEnabled(other.Handle())) << "modal";
     EXPECT_EQ(ClientWidthOf(w), 400);
     EXPECT_EQ(ClientHeightOf(w), 229);
     RECT r;
@@ -43,7 +43,7 @@ TEST_F(LocatorWindow, ShownModallyWithoutOwnerAtItsStoredPlace) {
     // The user moves it; closing stores where it is.
     SetWindowPos(w, nullptr, 300, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   });
-  EXPECT_TRUE(IsWindowEnabled(H(main)));
+  EXPECT_TRUE(IsWindowEnabled(other.Handle()));
   EXPECT_EQ(ini->WinPosBA, 300);
   EXPECT_EQ(ini->WinPosBB, 60);
 }
@@ -117,9 +117,7 @@ TEST_F(LocatorWindow, CaptionShowsThePlaceUnderThePointer) {
 
 TEST_F(LocatorWindow, SelectModeWritesTheHeldPlaceIntoTheMainWindow) {
   LocatorView.ZoomMode = false;
-  Type(main->LocLat, "12.34");
-  Type(main->LocNorth, "33");
-  Choose(main->LocTimeZoneC, 15);
+  fields.place = {"12.34", "0", true, true, 3};
   WithPicker([&](TfLocator& p) {
     ASSERT_TRUE(p.SpeedButton4->Down());
     // Before any movement the held place is all zero: south and west.
@@ -144,13 +142,13 @@ TEST_F(LocatorWindow, SelectModeWritesTheHeldPlaceIntoTheMainWindow) {
       EXPECT_EQ(MainLocation(), Local(c.main)) << c.x << "," << c.y;
     }
     EXPECT_EQ(TextOf(H(&p)), "Latitude:0:0S  Longtitude:100:48E  Time zoone:7");
-    // Beyond the map the zone has no item in the list.
+    // Beyond the map the zone lies beyond the list's, and is written as it is.
     MoveTo(p, 420, 100);
     MouseAt(p, WM_LBUTTONUP, 420, 100);
-    EXPECT_EQ(MainLocation(), Local("0.00 S 198.00 E none"));
+    EXPECT_EQ(MainLocation(), Local("0.00 S 198.00 E 14"));
     EXPECT_EQ(LocatorView.MapZoom, 1) << "select mode never zooms";
+    EXPECT_EQ(fields.writes, 1 + static_cast<int>(std::size(cases)) + 1) << "one write a click";
   });
-  EXPECT_EQ(TextOf(H(main->LocNorth)), "33") << "north in the scene is not the picker's";
 }
 
 TEST_F(LocatorWindow, ZoomModeStepsWithinItsLimits) {
@@ -166,12 +164,14 @@ TEST_F(LocatorWindow, ZoomModeStepsWithinItsLimits) {
     };
     expectMap(0, 30, 1, "first opening: one pixel below the toolbar");
     const std::string before = MainLocation();
+    const int writes = fields.writes;
     MoveTo(p, 100, 50);
     MouseAt(p, WM_RBUTTONUP, 100, 50);
     expectMap(0, 30, 1, "no zoom below 1");
     MouseAt(p, WM_LBUTTONUP, 100, 50);
     expectMap(0, 0, 2, "(100, 50) to the middle");
     EXPECT_EQ(MainLocation(), before) << "zooming writes nothing";
+    EXPECT_EQ(fields.writes, writes);
     // The toolbar lies over the map's top rows.
     POINT below = {200, 10};
     ClientToScreen(H(&p), &below);

@@ -1,7 +1,9 @@
 // The main window made from its layout in this program, with real windows:
 // every control where the layout tables put it, the folding sections, the
-// settings it reads and stores, and the derived field following the user's
-// edits through the controls' own notifications.
+// settings it reads and stores, the derived field following the user's
+// edits through the controls' own notifications, the timing's operations on
+// the boxes they name, and the location picker's place in the location
+// fields.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shellapi.h>
@@ -11,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "core/UserLocale.h"
 #include "host/hostapp/ImportWatch.h"
+#include "locator/frmLocator.h"
 #include "settings/IniFile.h"
 #include "settings/MemoryRegistry.h"
 #include "sun/DateTime.h"
 #include "sun/frmMain.h"
+#include "tests/locator/LocatorFixture_win.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/FormTestSupport_win.h"
 
@@ -432,8 +437,117 @@ TEST_F(MainWindow, EditingTheEndOrTheStepRecountsTheFrames) {
     SCOPED_TRACE(s.what);
     s.edit();
     EXPECT_EQ(TextOf(H(f.Eframes)), s.frames);
+    EXPECT_FALSE(f.Updating) << "cleared after every recalculation, an abandoned one too";
   }
   EXPECT_EQ(TextOf(H(f.EDay)), "30") << "31 April was read as 30 April, and the box shows it";
+}
+
+// The end-mode buttons enable their fields by the sender's tag; the
+// handler's sender may be anything the toolkit raises an event with.
+TEST_F(MainWindow, EndModeAndSolarTimeEnableTheirFields) {
+  TfMain& f = Make();
+  const std::vector<TControl*> endDate = {f.EHour, f.EMonth, f.EDay, f.Label5, f.Label6, f.Label9};
+  auto expectEndByDate = [&](bool byDate) {
+    EXPECT_EQ(f.Eframes->Enabled(), !byDate);
+    for (TControl* c : endDate) EXPECT_EQ(c->Enabled(), byDate) << c->Name();
+  };
+  f.Echeck1Click(f.ECheck2);  // "Frames:"
+  expectEndByDate(false);
+  f.Echeck1Click(f.Echeck1);  // "Month:"
+  expectEndByDate(true);
+  f.Echeck1Click(f.ECheck2);
+  for (TObject* other : {static_cast<TObject*>(f.Go), static_cast<TObject*>(&f), static_cast<TObject*>(nullptr)})
+    f.Echeck1Click(other);
+  expectEndByDate(false);
+
+  f.chkLST->SetChecked(true);
+  f.chkLSTClick(f.chkLST);
+  EXPECT_FALSE(f.LocTimeZoneC->Enabled());
+  f.chkLST->SetChecked(false);
+  f.chkLSTClick(f.chkLST);
+  EXPECT_TRUE(f.LocTimeZoneC->Enabled());
+}
+
+// The design's timing operations on this window read the boxes they name
+// and show what they correct in them.
+TEST_F(MainWindow, TheTimingOperationsReadAndCorrectTheirBoxes) {
+  TfMain& f = Make();
+  EXPECT_EQ(f.GetYear(), 2025);
+  f.Updating = true;  // the edits below must not recalculate
+  Type(f.BHour, "7:5");
+  Type(f.EHour, "25:70");
+  Choose(f.BMonth, 1);  // February: its own event lowers nothing yet
+  Choose(f.EMonth, 3);  // April
+  TypeInCombo(f.EDay, "31");
+  Type(f.AniStep1, "2");
+  Choose(f.AniStep2, 2);
+  f.Updating = false;
+  EXPECT_EQ(f.ReadHour(f.BHour).hour, 7);
+  EXPECT_EQ(f.ReadHour(f.EHour).minute, 10);
+  EXPECT_EQ(f.EncodeDateSoft(f.EMonth, f.EDay, 2025), sun::EncodeDate(2025, 4, 30));
+  EXPECT_EQ(TextOf(H(f.EDay)), "30") << "the day used";
+  EXPECT_EQ(f.FrameStep(), 2.0f);
+  TypeInCombo(f.BDay, "30");  // the start day corrects itself at once
+  EXPECT_EQ(TextOf(H(f.BDay)), "28");
+  f.ReadTime(true);
+  EXPECT_EQ(f.StartTime, sun::EncodeDate(2025, 2, 28) + sun::EncodeTime(7, 5, 0));
+  EXPECT_EQ(f.EndTime, sun::EncodeDate(2025, 4, 30) + sun::EncodeTime(1, 10, 0));
+}
+
+// "Get/Set location" opens the picker for this window; what it writes and
+// reads goes through the location fields.
+TEST_F(MainWindow, ThePickersPlaceGoesIntoTheLocationFields) {
+  ini->PathLoc = "";  // no list to write
+  TfMain& f = Make();
+  Type(f.LocNorth, "33");
+  LocatorView = locator::TMapView{};
+  LocatorView.ZoomMode = false;
+  locatortest::PendingSteps() = [](TfLocator& p) {
+    locatortest::MoveTo(p, 229, 42);
+    locatortest::MouseAt(p, WM_LBUTTONUP, 229, 42);
+  };
+  SetTimer(nullptr, 0, 1, locatortest::RunPendingSteps);
+  Press(f.BitBtn1);
+  ASSERT_FALSE(locatortest::PendingSteps()) << "the picker ran the steps";
+  const std::string sep(1, UserDecimalSeparator());
+  EXPECT_EQ(TextOf(H(f.LocLat)), "52" + sep + "12");
+  EXPECT_EQ(TextOf(H(f.LocLong)), "26" + sep + "06");
+  EXPECT_TRUE(f.LocLatN->Checked());
+  EXPECT_TRUE(f.LocLongEast->Checked());
+  EXPECT_EQ(TextOf(H(f.LocTimeZoneC)), "2");
+  EXPECT_EQ(TextOf(H(f.LocNorth)), "33") << "north in the scene is not the picker's";
+
+  struct Case {
+    locator::TLocationFields place;
+    int zoneIndex;  // the item selected; -1: none
+    int zoneRead;   // what the fields give back
+  } cases[] = {
+      {{"12,03", "77,02", false, false, -5}, 7, -5},
+      {{"0,00", "198,00", false, true, 14}, -1, -13},  // beyond the list: no zone selected
+      {{"90,00", "180,00", true, false, -12}, 0, -12},
+      {{"1,00", "2,00", true, true, 13}, -1, -13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place.longitude + " zone " + std::to_string(c.place.zone));
+    f.SetLocation(c.place);
+    EXPECT_EQ(TextOf(H(f.LocLat)), c.place.latitude);
+    EXPECT_EQ(TextOf(H(f.LocLong)), c.place.longitude);
+    EXPECT_EQ(f.LocLatN->Checked(), c.place.north);
+    EXPECT_EQ(f.LocLatS->Checked(), !c.place.north);
+    EXPECT_EQ(f.LocLongEast->Checked(), c.place.east);
+    EXPECT_EQ(f.LocLongWest->Checked(), !c.place.east);
+    EXPECT_EQ(f.LocTimeZoneC->ItemIndex(), c.zoneIndex);
+    const locator::TLocationFields read = f.Location();
+    EXPECT_EQ(read.latitude, c.place.latitude);
+    EXPECT_EQ(read.longitude, c.place.longitude);
+    EXPECT_EQ(read.north, c.place.north);
+    EXPECT_EQ(read.east, c.place.east);
+    EXPECT_EQ(read.zone, c.zoneRead);
+  }
+  EXPECT_EQ(TextOf(H(f.LocNorth)), "33");
+  f.StoreToIni();
+  EXPECT_EQ(ini->Longitude, "1,00") << "the latitude text, stored under Longitude";
+  EXPECT_EQ(ini->Latitude, "2,00");
 }
 
 // End by frames: the end date follows the frame count and the step; the

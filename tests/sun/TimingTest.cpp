@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/Exception.h"
-#include "sun/PlainForm.h"
+#include "core/SysUtils.h"
 #include "sun/SunFrames.h"
 #include "tests/support/FpuSetup.h"
 
@@ -16,51 +17,42 @@ using namespace sun;
 constexpr int kJanuary = 0, kFebruary = 1, kMarch = 2, kApril = 3, kDecember = 11;
 constexpr int kMinut = 0, kHour = 1, kDay = 2, kWeek = 3;
 
-// A window's worth of fields with a clock fixed in `year`, counting the
-// change events of the frame count and whether each came while Updating.
-class TimingForm : public ::testing::Test {
+// The entries of a window's span and step with the clock's year fixed, read
+// as the window reads them: what the user typed, then a recalculation.
+class Timing : public ::testing::Test {
  protected:
-  void MakeForm(int year, char sep = ',') {
-    form_ = std::make_unique<TPlainSunForm>(FixedClock(EncodeDate(year, 5, 17) + 0.4), sep);
-    form_->Eframes->OnChange = [this](TPlainControl* sender) {
-      ++framesChanges_;
-      if (!form_->Updating) ++framesChangesOutsideUpdate_;
-      form_->UpdateFramesOrDate(sender);
-    };
-  }
   void SetUp() override {
     LoadPluginControlWord();
-    MakeForm(2026);
+    InYear(2026);
+  }
+  void InYear(int year) {
+    year_ = static_cast<uint16_t>(year);
+    times_ = NewYearTimes(year_);
   }
 
-  // Sets fields as a user would, without recalculating on the way.
   void Span(int startMonth, const char* startDay, const char* startHour, int endMonth, const char* endDay,
             const char* endHour) {
-    TPlainSunForm& f = *form_;
-    f.Updating = true;
-    f.BMonth->SetItemIndex(startMonth);
-    f.BDay->SetText(startDay);
-    f.BHour->SetText(startHour);
-    f.EMonth->SetItemIndex(endMonth);
-    f.EDay->SetText(endDay);
-    f.EHour->SetText(endHour);
-    f.Updating = false;
+    e_.startMonthIndex = startMonth;
+    e_.startDay = startDay;
+    e_.startHour = startHour;
+    e_.endMonthIndex = endMonth;
+    e_.endDay = endDay;
+    e_.endHour = endHour;
   }
   void Step(const char* count, int unit) {
-    form_->Updating = true;
-    form_->AniStep1->SetText(count);
-    form_->AniStep2->SetItemIndex(unit);
-    form_->Updating = false;
+    e_.step = count;
+    e_.stepUnitIndex = unit;
   }
-  void EndByDate(bool byDate) {
-    form_->Echeck1->SetChecked(byDate);
-    form_->ECheck2->SetChecked(!byDate);
+  SunCorrections Recalculate() { return CalculateFramesOrDate(e_, year_, ',', times_); }
+  SunRunInputs Run() {
+    SunCorrections ignored;
+    return ReadSunRunInputs(e_, year_, ',', times_, ignored);
   }
-  DateTimeParts End() const { return DecodeDateTime(form_->EndTime); }
+  DateTimeParts End() const { return DecodeDateTime(times_.EndTime); }
 
-  std::unique_ptr<TPlainSunForm> form_;
-  int framesChanges_ = 0;
-  int framesChangesOutsideUpdate_ = 0;
+  SunEntries e_;
+  uint16_t year_ = 0;
+  SunTimes times_;
 };
 
 TEST(ReadHour, Texts) {
@@ -110,14 +102,7 @@ TEST(FormatHour, PadsHourAndMinute) {
   EXPECT_EQ(FormatHourText(10, 10), "10:10");
 }
 
-TEST(RoundHalfEven, Ties) {
-  struct Row {
-    double in, out;
-  } rows[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {23.999999, 24}, {0.49999999999999994, 0}, {-0.6, -1}};
-  for (const Row& r : rows) EXPECT_EQ(RoundHalfEven(r.in), r.out) << r.in;
-}
-
-TEST_F(TimingForm, EncodeDateSoftLowersImpossibleDays) {
+TEST(EncodeDateSoft, LowersImpossibleDays) {
   struct Row {
     int year, month;
     const char* day;
@@ -135,43 +120,39 @@ TEST_F(TimingForm, EncodeDateSoftLowersImpossibleDays) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.year << " " << r.month << " '" << r.day << "'");
-    TPlainSunForm& f = *form_;
-    f.Updating = true;
-    f.EMonth->SetItemIndex(r.month);
-    f.EDay->SetText(r.day);
+    std::string day = r.day;
     if (r.expectedDay == 0) {
-      EXPECT_THROW(f.EncodeDateSoft(f.EMonth, f.EDay, static_cast<uint16_t>(r.year)), EConvertError);
+      EXPECT_THROW(EncodeDateSoft(r.month, day, static_cast<uint16_t>(r.year)), EConvertError);
     } else {
-      EXPECT_EQ(f.EncodeDateSoft(f.EMonth, f.EDay, static_cast<uint16_t>(r.year)),
+      EXPECT_EQ(EncodeDateSoft(r.month, day, static_cast<uint16_t>(r.year)),
                 EncodeDate(r.year, r.month + 1, r.expectedDay));
     }
-    EXPECT_EQ(f.EDay->Text(), r.boxAfter);
-    f.Updating = false;
+    EXPECT_EQ(day, r.boxAfter);
   }
 }
 
-TEST_F(TimingForm, StartDayChangeCorrectsOnlyTheStartDay) {
-  form_->BMonth->SetItemIndex(kFebruary);
-  form_->EDay->SetText("31");
-  form_->BDay->SetText("31");  // the change event lowers it at once
-  EXPECT_EQ(form_->BDay->Text(), "28");
-  EXPECT_EQ(form_->EDay->Text(), "31");
-  form_->BDay->SetText("0");  // no date: nothing to report, the box stays
-  EXPECT_EQ(form_->BDay->Text(), "0");
+TEST_F(Timing, StartDayChangeCorrectsOnlyTheStartDay) {
+  e_.startMonthIndex = kFebruary;
+  e_.endDay = "31";
+  e_.startDay = "31";
+  EXPECT_TRUE(BMonthChange(e_, year_).startDay);
+  EXPECT_EQ(e_.startDay, "28");
+  EXPECT_EQ(e_.endDay, "31");
+  e_.startDay = "0";  // no date: nothing to report, the box stays
+  EXPECT_FALSE(BMonthChange(e_, year_).startDay);
+  EXPECT_EQ(e_.startDay, "0");
 
-  // The box's own change event comes back for every write: a long typed day
-  // must settle in a few of them, not one per day.
-  int changes = 0;
-  form_->BDay->OnChange = [this, &changes](TPlainControl* sender) {
-    ++changes;
-    form_->BMonthChange(sender);
-  };
-  form_->BDay->SetText("99999");
-  EXPECT_EQ(form_->BDay->Text(), "28");
-  EXPECT_EQ(changes, 2);
+  // A window's day box raises its own change event for the correction it
+  // writes: a long typed day must settle in that one write, the corrected
+  // day needing none.
+  e_.startDay = "99999";
+  EXPECT_TRUE(BMonthChange(e_, year_).startDay);
+  EXPECT_EQ(e_.startDay, "28");
+  const SunCorrections again = BMonthChange(e_, year_);
+  EXPECT_FALSE(again.startDay || again.endDay || again.frames || again.endDate);
 }
 
-TEST_F(TimingForm, FramesForAnEndDate) {
+TEST_F(Timing, FramesForAnEndDate) {
   struct Row {
     const char* name;
     int startMonth;
@@ -195,25 +176,25 @@ TEST_F(TimingForm, FramesForAnEndDate) {
       {"negative step", kMarch, "1", "00:00", kMarch, "8", "00:00", "-1", kDay, "-6"},
       {"end 31 February lowered", kJanuary, "1", "00:00", kFebruary, "31", "00:00", "1", kDay, "59"},
   };
-  EndByDate(true);
+  e_.endByDate = true;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     Span(r.startMonth, r.startDay, r.startHour, r.endMonth, r.endDay, r.endHour);
     Step(r.step, r.unit);
-    form_->CalculateFramesOrDate();
-    EXPECT_EQ(form_->Eframes->Text(), r.frames);
-    EXPECT_FALSE(form_->Updating);
+    const SunCorrections c = Recalculate();
+    EXPECT_EQ(e_.frames, r.frames);
+    EXPECT_TRUE(c.frames);
+    EXPECT_FALSE(c.endDate) << "the end is given";
+    EXPECT_EQ(c.endDay, e_.endDay != r.endDay);
   }
-  EXPECT_EQ(framesChangesOutsideUpdate_, 0);  // its own writes never recalculate again
-  EXPECT_GT(framesChanges_, 0);
 }
 
-TEST_F(TimingForm, EndAcrossTheYearAndTwentyNinthOfFebruary) {
-  EndByDate(true);
+TEST_F(Timing, EndAcrossTheYearAndTwentyNinthOfFebruary) {
+  e_.endByDate = true;
   Step("1", kDay);
   Span(kDecember, "10", "12:00", kJanuary, "5", "12:00");
-  form_->CalculateFramesOrDate();
-  EXPECT_EQ(form_->EndTime - form_->StartTime, 26.0);
+  Recalculate();
+  EXPECT_EQ(times_.EndTime - times_.StartTime, 26.0);
   EXPECT_EQ(End().year, 2027);
 
   struct Row {
@@ -230,18 +211,24 @@ TEST_F(TimingForm, EndAcrossTheYearAndTwentyNinthOfFebruary) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.year << " from month " << r.startMonth + 1);
-    MakeForm(r.year);
-    EndByDate(true);
-    Step("1", kDay);
+    InYear(r.year);
     Span(r.startMonth, "1", "00:00", kFebruary, "29", "00:00");
-    form_->CalculateFramesOrDate();
-    EXPECT_EQ(form_->EDay->Text(), r.endDayShown);
-    EXPECT_EQ(form_->EndTime - form_->StartTime, r.span);
-    EXPECT_EQ(DecodeDateTime(form_->StartTime).year, r.year);
+    const SunCorrections c = Recalculate();
+    EXPECT_EQ(e_.endDay, r.endDayShown);
+    EXPECT_EQ(c.endDay, std::string(r.endDayShown) != "29");
+    EXPECT_EQ(times_.EndTime - times_.StartTime, r.span);
+    EXPECT_EQ(DecodeDateTime(times_.StartTime).year, r.year);
   }
+  // Lowered in a leap year first, then again in the common year after it:
+  // the day shows the last one used.
+  InYear(2028);
+  Span(kMarch, "1", "00:00", kFebruary, "31", "00:00");
+  EXPECT_TRUE(Recalculate().endDay);
+  EXPECT_EQ(e_.endDay, "28");
+  EXPECT_EQ(End().year, 2029);
 }
 
-TEST_F(TimingForm, EndDateForAFrameCount) {
+TEST_F(Timing, EndDateForAFrameCount) {
   struct Row {
     const char* name;
     int startMonth;
@@ -261,102 +248,122 @@ TEST_F(TimingForm, EndDateForAFrameCount) {
       {"one frame", kApril, "9", "9:05", "1", "1", kWeek, kApril, 9, "09:05"},
       {"empty count: one step back", kApril, "9", "9:05", "", "1", kHour, kApril, 9, "08:05"},
   };
-  EndByDate(false);
+  e_.endByDate = false;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     Span(r.startMonth, r.startDay, r.startHour, kJanuary, "1", "12:00");
     Step(r.step, r.unit);
-    form_->Updating = true;
-    form_->Eframes->SetText(r.frames);
-    form_->Updating = false;
-    form_->CalculateFramesOrDate();
-    EXPECT_EQ(form_->EMonth->ItemIndex(), r.endMonth);
-    EXPECT_EQ(form_->EDay->ItemIndex(), r.endDay - 1);
-    EXPECT_EQ(form_->EDay->Text(), IntToStr(r.endDay));
-    EXPECT_EQ(form_->EHour->Text(), r.endHour);
+    e_.frames = r.frames;
+    const SunCorrections c = Recalculate();
+    EXPECT_TRUE(c.endDate);
+    EXPECT_FALSE(c.frames) << "the count is given";
+    EXPECT_EQ(e_.endMonthIndex, r.endMonth);
+    EXPECT_EQ(e_.endDay, IntToStr(r.endDay)) << "a day of the list";
+    EXPECT_EQ(e_.endHour, r.endHour);
+    EXPECT_EQ(e_.frames, r.frames);
   }
   // 0,7 day in single precision is a hair short: 10 frames end just before 07:12.
   Span(kMarch, "1", "00:00", kJanuary, "1", "12:00");
   Step("0,7", kDay);
-  form_->Updating = true;
-  form_->Eframes->SetText("10");
-  form_->Updating = false;
-  form_->CalculateFramesOrDate();
-  const double lateBy = form_->EndTime - (form_->StartTime + 6 + EncodeTime(7, 12, 0));
+  e_.frames = "10";
+  Recalculate();
+  const double lateBy = times_.EndTime - (times_.StartTime + 6 + EncodeTime(7, 12, 0));
   EXPECT_LT(lateBy, 0);
   EXPECT_GT(lateBy, -1.0 / 86400);
+  // A start day lowered on the way is a correction of its own.
+  Span(kFebruary, "30", "00:00", kJanuary, "1", "12:00");
+  const SunCorrections c = Recalculate();
+  EXPECT_TRUE(c.startDay);
+  EXPECT_TRUE(c.endDate);
+  EXPECT_EQ(e_.startDay, "28");
 }
 
-TEST_F(TimingForm, EmptiedStepAbandonsOneRecalculationAndRecovers) {
-  EndByDate(true);
+// Each edit below is one a window recalculates after (an end field, the
+// frame count, the step); an edit of a start field only corrects its day.
+TEST_F(Timing, EmptiedStepAbandonsOneRecalculationAndRecovers) {
+  e_.endByDate = true;
   Span(kMarch, "1", "12:00", kMarch, "2", "12:00");
   Step("1", kHour);
-  form_->CalculateFramesOrDate();
-  ASSERT_EQ(form_->Eframes->Text(), "25");
+  Recalculate();
+  ASSERT_EQ(e_.frames, "25");
 
-  form_->AniStep1->SetText("");  // the user clears the box to type anew
-  EXPECT_EQ(form_->Eframes->Text(), "25");
-  EXPECT_FALSE(form_->Updating);
-  form_->AniStep1->SetText("2");  // the next edit recalculates again
-  EXPECT_EQ(form_->Eframes->Text(), "13");
-  form_->AniStep1->SetText("0");  // a zero step gives no count either
-  EXPECT_EQ(form_->Eframes->Text(), "13");
-  form_->AniStep1->SetText("1e-30");  // nor a count beyond any frame number
-  EXPECT_EQ(form_->Eframes->Text(), "13");
-  form_->AniStep1->SetText("1");
-  EXPECT_EQ(form_->Eframes->Text(), "25");
-
-  // The end fields trigger it too; the start fields do not.
-  form_->EHour->SetText("18:00");
-  EXPECT_EQ(form_->Eframes->Text(), "31");
-  form_->BHour->SetText("18:00");
-  EXPECT_EQ(form_->Eframes->Text(), "31");
-  form_->EDay->SetText("3");  // now from the new start, 1 March 18:00
-  EXPECT_EQ(form_->Eframes->Text(), "49");
-  EXPECT_EQ(framesChangesOutsideUpdate_, 0);
+  struct Edit {
+    const char* what;
+    std::string SunEntries::*entry;
+    const char* text;
+    const char* frames;  // shown afterwards
+    bool recounted;
+  } edits[] = {
+      {"the user clears the step to type anew", &SunEntries::step, "", "25", false},
+      {"the next edit recalculates again", &SunEntries::step, "2", "13", true},
+      {"a zero step gives no count either", &SunEntries::step, "0", "13", false},
+      {"nor a count beyond any frame number", &SunEntries::step, "1e-30", "13", false},
+      {"a step of one hour again", &SunEntries::step, "1", "25", true},
+      {"an end field", &SunEntries::endHour, "18:00", "31", true},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    e_.*edit.entry = edit.text;
+    EXPECT_EQ(Recalculate().frames, edit.recounted);
+    EXPECT_EQ(e_.frames, edit.frames);
+  }
+  // A start field: the window does not recalculate, the count stays until
+  // the next edit of an end field, which reads the new start.
+  e_.startHour = "18:00";
+  EXPECT_FALSE(BMonthChange(e_, year_).startDay);
+  EXPECT_EQ(e_.frames, "31");
+  e_.endDay = "3";  // now from the new start, 1 March 18:00
+  Recalculate();
+  EXPECT_EQ(e_.frames, "49");
 }
 
-TEST_F(TimingForm, FrameCountTextsThatDoNotConvertKeepTheEnd) {
-  EndByDate(false);
+TEST_F(Timing, FrameCountTextsThatDoNotConvertKeepTheEnd) {
+  e_.endByDate = false;
   Span(kMarch, "1", "12:00", kJanuary, "1", "12:00");
   Step("1", kHour);
-  form_->Eframes->SetText("25");
-  ASSERT_EQ(form_->EHour->Text(), "12:00");
-  ASSERT_EQ(form_->EDay->Text(), "2");
+  e_.frames = "25";
+  Recalculate();
+  ASSERT_EQ(e_.endHour, "12:00");
+  ASSERT_EQ(e_.endDay, "2");
   for (const char* bad : {"abc", "-3", "2.5", " 4", "1e400"}) {
-    form_->Eframes->SetText(bad);
-    EXPECT_EQ(form_->EDay->Text(), "2") << bad;
-    EXPECT_FALSE(form_->Updating);
+    e_.frames = bad;
+    EXPECT_FALSE(Recalculate().endDate) << bad;
+    EXPECT_EQ(e_.endDay, "2") << bad;
   }
-  form_->Eframes->SetText("49");
-  EXPECT_EQ(form_->EDay->Text(), "3");
+  e_.frames = "49";
+  Recalculate();
+  EXPECT_EQ(e_.endDay, "3");
   // An end beyond any calendar abandons too.
   Step("1e30", kDay);
-  form_->Eframes->SetText("10");
-  EXPECT_EQ(form_->EDay->Text(), "3");
+  e_.frames = "10";
+  EXPECT_FALSE(Recalculate().endDate);
+  EXPECT_EQ(e_.endDay, "3");
 }
 
-TEST_F(TimingForm, ReadTimeStopsAtAMalformedHour) {
+TEST_F(Timing, ReadTimeStopsAtAMalformedHour) {
   Span(kMarch, "1", "06:00", kMarch, "2", "07:00");
-  form_->ReadTime(true);
-  const double start = form_->StartTime, end = form_->EndTime;
+  ReadTime(e_, true, year_, times_);
+  const double start = times_.StartTime, end = times_.EndTime;
   Span(kApril, "1", "ab:cd", kApril, "2", "08:00");
-  form_->ReadTime(true);
-  EXPECT_EQ(form_->StartTime, start);
-  EXPECT_EQ(form_->EndTime, end);
+  ReadTime(e_, true, year_, times_);
+  EXPECT_EQ(times_.StartTime, start);
+  EXPECT_EQ(times_.EndTime, end);
   Span(kApril, "1", "06:00", kApril, "2", "12:00 ");
-  form_->ReadTime(true);
-  EXPECT_EQ(form_->StartTime, EncodeDate(2026, 4, 1) + 0.25);  // assigned before the failure
-  EXPECT_EQ(form_->EndTime, end);
+  ReadTime(e_, true, year_, times_);
+  EXPECT_EQ(times_.StartTime, EncodeDate(2026, 4, 1) + 0.25);  // assigned before the failure
+  EXPECT_EQ(times_.EndTime, end);
 }
 
-TEST_F(TimingForm, StartBeforeAnyReadingIsNewYear) {
-  EXPECT_EQ(form_->GetYear(), 2026);
-  EXPECT_EQ(form_->StartTime, EncodeDate(2026, 1, 1));
-  EXPECT_EQ(form_->EndTime, EncodeDate(2026, 1, 1));
+TEST_F(Timing, StartBeforeAnyReadingIsNewYear) {
+  EXPECT_EQ(GetYear(FixedClock(EncodeDate(2026, 5, 17) + 0.4)), 2026);
+  EXPECT_EQ(times_.StartTime, EncodeDate(2026, 1, 1));
+  EXPECT_EQ(times_.EndTime, EncodeDate(2026, 1, 1));
+  // A clock that reads nonsense gives year 0, in which no date exists.
+  EXPECT_EQ(GetYear(FixedClock(std::nan(""))), 0);
+  EXPECT_EQ(NewYearTimes(0).StartTime, 0);
 }
 
-TEST_F(TimingForm, FrameStepIsSinglePrecision) {
+TEST_F(Timing, FrameStepIsSinglePrecision) {
   struct Row {
     const char* text;
     int unit;
@@ -369,78 +376,32 @@ TEST_F(TimingForm, FrameStepIsSinglePrecision) {
   };
   for (const Row& r : rows) {
     Step(r.text, r.unit);
-    EXPECT_EQ(form_->FrameStep(), r.days) << r.text;
+    EXPECT_EQ(FrameStep(e_, ','), r.days) << r.text;
   }
-  EXPECT_NE(static_cast<double>(form_->FrameStep()), 1.0 / 24);
+  EXPECT_NE(static_cast<double>(FrameStep(e_, ',')), 1.0 / 24);
   for (const char* bad : {"", "abc", "0,7x", "0.7", "1e39", "1e400", "--1"}) {
     Step(bad, kDay);
-    EXPECT_THROW(form_->FrameStep(), EConvertError) << bad;
+    EXPECT_THROW(FrameStep(e_, ','), EConvertError) << bad;
   }
   Step("1", -1);
-  EXPECT_THROW(form_->FrameStep(), EConvertError);
+  EXPECT_THROW(FrameStep(e_, ','), EConvertError);
   Step("1", 7);
-  EXPECT_THROW(form_->FrameStep(), EConvertError);
-}
-
-TEST_F(TimingForm, EndModeAndSolarTimeEnableTheirFields) {
-  TPlainSunForm& f = *form_;
-  f.Echeck1Click(f.ECheck2.get());  // "Frames:"
-  EXPECT_TRUE(f.Eframes->Enabled());
-  for (TPlainControl* c : {f.EHour.get(), f.EMonth.get(), f.EDay.get(), f.Label5.get(), f.Label6.get(), f.Label9.get()})
-    EXPECT_FALSE(c->Enabled());
-  f.Echeck1Click(f.Echeck1.get());  // "Month:"
-  EXPECT_FALSE(f.Eframes->Enabled());
-  for (TPlainControl* c : {f.EHour.get(), f.EMonth.get(), f.EDay.get(), f.Label5.get(), f.Label6.get(), f.Label9.get()})
-    EXPECT_TRUE(c->Enabled());
-
-  // The window's events carry a plain sender; a click from anything else
-  // changes nothing.
-  struct Sender {
-    virtual ~Sender() = default;
-  };
-  struct Button : Sender, TPlainControl {
-    explicit Button(int tag) : TPlainControl(tag) {}
-  };
-  struct SenderForm : TSunTiming<SenderForm> {
-    std::unique_ptr<Button> Echeck1 = std::make_unique<Button>(0), ECheck2 = std::make_unique<Button>(1);
-    TPlainControlPtr Eframes = std::make_unique<TPlainControl>(), EHour = std::make_unique<TPlainControl>(),
-                     EMonth = std::make_unique<TPlainControl>(), EDay = std::make_unique<TPlainControl>(),
-                     Label5 = std::make_unique<TPlainControl>(), Label6 = std::make_unique<TPlainControl>(),
-                     Label9 = std::make_unique<TPlainControl>();
-  } g;
-  Sender other;
-  g.Echeck1Click(static_cast<Sender*>(g.ECheck2.get()));
-  EXPECT_TRUE(g.Eframes->Enabled());
-  EXPECT_FALSE(g.EDay->Enabled());
-  g.Echeck1Click(&other);
-  EXPECT_FALSE(g.EDay->Enabled());
-  g.Echeck1Click(static_cast<Sender*>(g.Echeck1.get()));
-  EXPECT_TRUE(g.EDay->Enabled());
-  EXPECT_FALSE(g.Eframes->Enabled());
-
-  f.chkLST->SetChecked(true);
-  f.chkLSTClick(f.chkLST.get());
-  EXPECT_FALSE(f.LocTimeZoneC->Enabled());
-  f.chkLST->SetChecked(false);
-  f.chkLSTClick(f.chkLST.get());
-  EXPECT_TRUE(f.LocTimeZoneC->Enabled());
+  EXPECT_THROW(FrameStep(e_, ','), EConvertError);
 }
 
 // What a run reads, in its order, and the frame loop it feeds.
-TEST_F(TimingForm, RunInputsAndFrames) {
-  TPlainSunForm& f = *form_;
+TEST_F(Timing, RunInputsAndFrames) {
   Span(kJanuary, "2", "06:00", kJanuary, "1", "12:00");
   Step("30", kMinut);
-  f.Updating = true;
-  f.LocLat->SetText("51,30");
-  f.LocLatS->SetChecked(true);
-  f.LocLong->SetText("0,10");
-  f.LocLongWest->SetChecked(true);
-  f.LocTimeZoneC->SetItemIndex(13);
-  f.LocNorth->SetText("90");
-  f.Eframes->SetText("3");
-  f.Updating = false;
-  const SunRunInputs in = ReadSunRunInputs(f);
+  e_.latitude = "51,30";
+  e_.south = true;
+  e_.longitude = "0,10";
+  e_.west = true;
+  e_.timeZoneIndex = 13;
+  e_.north = "90";
+  e_.frames = "3";
+  e_.changeIntensity = true;
+  const SunRunInputs in = Run();
   EXPECT_NEAR(in.site.latitudeDeg, -51.5, 1e-12);
   EXPECT_NEAR(in.site.longitudeDeg, -1.0 / 6, 1e-15);
   EXPECT_EQ(in.site.timeZoneHours, 1);
@@ -449,6 +410,7 @@ TEST_F(TimingForm, RunInputsAndFrames) {
   EXPECT_EQ(in.stepDays, static_cast<float>(30 * static_cast<float>(1.0 / 1440)));
   EXPECT_EQ(in.t0Days, 1.25);
   EXPECT_FALSE(in.site.useSolarTime);
+  EXPECT_TRUE(in.changeIntensity);
 
   std::vector<double> moments;
   RunSunFrames(in.site, in.frames, in.stepDays, in.t0Days, true, [&](int32_t i, double t, const SunSample& s) {
@@ -467,32 +429,27 @@ TEST_F(TimingForm, RunInputsAndFrames) {
 
   // The first text that does not convert stops the reading, named as converted.
   struct Bad {
-    TPlainControl* control;
+    std::string SunEntries::*entry;
     const char* text;
     const char* message;
   } bad[] = {
-      {f.LocLat.get(), "-51,30", "'0-51,30' is not a valid floating point value"},
-      {f.LocLong.get(), "0.10", "'00.10' is not a valid floating point value"},
-      {f.Eframes.get(), "2,5", "'02,5' is not a valid integer value"},
-      {f.LocNorth.get(), "x", "'0x' is not a valid floating point value"},
-      {f.AniStep1.get(), "", "'' is not a valid floating point value"},
+      {&SunEntries::latitude, "-51,30", "'0-51,30' is not a valid floating point value"},
+      {&SunEntries::longitude, "0.10", "'00.10' is not a valid floating point value"},
+      {&SunEntries::frames, "2,5", "'02,5' is not a valid integer value"},
+      {&SunEntries::north, "x", "'0x' is not a valid floating point value"},
+      {&SunEntries::step, "", "'' is not a valid floating point value"},
   };
   // Each bad text alone, then every two at once: the one read first is named.
-  auto expectReport = [&f](std::vector<const Bad*> texts, const char* message) {
-    f.Updating = true;
-    std::vector<std::string> kept;
-    for (const Bad* b : texts) {
-      kept.push_back(b->control->Text());
-      b->control->SetText(b->text);
-    }
+  auto expectReport = [this](std::vector<const Bad*> texts, const char* message) {
+    const SunEntries kept = e_;
+    for (const Bad* b : texts) e_.*b->entry = b->text;
     try {
-      ReadSunRunInputs(f);
+      Run();
       ADD_FAILURE() << "converted";
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message(), message);
     }
-    for (size_t i = 0; i < texts.size(); ++i) texts[i]->control->SetText(kept[i]);
-    f.Updating = false;
+    e_ = kept;
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);
@@ -505,65 +462,69 @@ TEST_F(TimingForm, RunInputsAndFrames) {
     }
   }
   // A start hour that does not convert keeps the start of the last reading.
-  f.BHour->SetText("6h:00");
-  EXPECT_EQ(ReadSunRunInputs(f).t0Days, 1.25);
+  e_.startHour = "6h:00";
+  EXPECT_EQ(Run().t0Days, 1.25);
 }
 
 // The fields a run reads without a report: what each text reads as. The
 // start of the last good reading here is 2 January 06:00 (t0 1.25).
-TEST_F(TimingForm, RunReadsTheseTextsSilently) {
-  TPlainSunForm& f = *form_;
+TEST_F(Timing, RunReadsTheseTextsSilently) {
   Step("1", kHour);
-  f.Updating = true;
-  f.Eframes->SetText("1");
-  f.Updating = false;
+  e_.latitude = e_.longitude = e_.north = "0";
+  e_.timeZoneIndex = 12;
+  e_.frames = "1";
   struct Row {
-    TPlainControl* control;
+    std::string SunEntries::*entry;
     const char* text;
     double t0Days;       // the start the run reads
     int32_t frames;      // the frame count it reads
-    const char* shown;   // what the control shows afterwards
+    const char* shown;   // what the entry shows afterwards
   } rows[] = {
-      {f.BHour.get(), "12", 1.0, 1, "12"},                    // no colon: 00:00
-      {f.BHour.get(), "25:70", 1 + EncodeTime(1, 10, 0), 1, "25:70"},  // mod 24, mod 60
-      {f.BHour.get(), "ab:cd", 1.25, 1, "ab:cd"},             // the last good start
-      {f.BHour.get(), " 06:00", 1.25, 1, " 06:00"},
-      {f.BHour.get(), "06:00 ", 1.25, 1, "06:00 "},
-      {f.BDay.get(), "x", 0.25, 1, "1"},     // day 1, and the box says so
-      {f.BDay.get(), "32", 30.25, 1, "31"},  // lowered to the month's last day
-      {f.BDay.get(), "0", 1.25, 1, "0"},     // no date: the last good start
-      {f.Eframes.get(), "", 1.25, 0, ""},    // "0" + "": no frame
+      {&SunEntries::startHour, "12", 1.0, 1, "12"},                    // no colon: 00:00
+      {&SunEntries::startHour, "25:70", 1 + EncodeTime(1, 10, 0), 1, "25:70"},  // mod 24, mod 60
+      {&SunEntries::startHour, "ab:cd", 1.25, 1, "ab:cd"},             // the last good start
+      {&SunEntries::startHour, " 06:00", 1.25, 1, " 06:00"},
+      {&SunEntries::startHour, "06:00 ", 1.25, 1, "06:00 "},
+      {&SunEntries::startDay, "x", 0.25, 1, "1"},     // day 1, and the box says so
+      {&SunEntries::startDay, "32", 30.25, 1, "31"},  // lowered to the month's last day
+      {&SunEntries::startDay, "0", 1.25, 1, "0"},     // no date: the last good start
+      {&SunEntries::frames, "", 1.25, 0, ""},         // "0" + "": no frame
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.text));
     Span(kJanuary, "2", "06:00", kJanuary, "2", "06:00");
-    ASSERT_EQ(ReadSunRunInputs(f).t0Days, 1.25);
-    f.Updating = true;
-    r.control->SetText(r.text);
-    f.Updating = false;
-    const SunRunInputs in = ReadSunRunInputs(f);
+    ASSERT_EQ(Run().t0Days, 1.25);
+    e_.*r.entry = r.text;
+    SunCorrections c;
+    const SunRunInputs in = ReadSunRunInputs(e_, year_, ',', times_, c);
     EXPECT_NEAR(in.t0Days, r.t0Days, 1e-9);
     EXPECT_EQ(in.frames, r.frames);
-    EXPECT_EQ(r.control->Text(), r.shown);
-    f.Updating = true;
-    f.Eframes->SetText("1");
-    f.Updating = false;
+    EXPECT_EQ(e_.*r.entry, r.shown);
+    EXPECT_EQ(c.startDay, r.entry == &SunEntries::startDay && r.shown != std::string(r.text));
+    EXPECT_FALSE(c.endDay || c.frames || c.endDate) << "a run reads no end";
+    e_.frames = "1";
   }
   // A time zone list without a selection (a stored zone out of range).
-  f.LocTimeZoneC->SetItemIndex(-1);
-  EXPECT_EQ(ReadSunRunInputs(f).site.timeZoneHours, -13);
+  e_.timeZoneIndex = -1;
+  EXPECT_EQ(Run().site.timeZoneHours, -13);
+  // A start day corrected before a later failure is still a correction.
+  e_.startDay = "32";
+  e_.timeZoneIndex = 12;
+  SunCorrections c;
+  EXPECT_THROW(ReadSunRunInputs(e_, 0, ',', times_, c), EConvertError) << "no 1 January in year 0";
+  EXPECT_TRUE(c.startDay);
+  EXPECT_EQ(e_.startDay, "1");
 }
 
 // Before any good reading of the start, a run starts on 1 January 00:00.
-TEST(RunInputs, AStartHourThatNeverConvertedStartsOnNewYear) {
-  LoadPluginControlWord();
-  TPlainSunForm f(FixedClock(EncodeDate(2026, 5, 17) + 0.4), ',');
-  f.Updating = true;
-  f.BMonth->SetItemIndex(kApril);
-  f.BDay->SetText("10");
-  f.BHour->SetText("ab:cd");
-  f.Updating = false;
-  EXPECT_EQ(ReadSunRunInputs(f).t0Days, 0.0);
+TEST_F(Timing, AStartHourThatNeverConvertedStartsOnNewYear) {
+  e_.latitude = e_.longitude = e_.north = "0";
+  e_.frames = "1";
+  Step("1", kHour);
+  e_.startMonthIndex = kApril;
+  e_.startDay = "10";
+  e_.startHour = "ab:cd";
+  EXPECT_EQ(Run().t0Days, 0.0);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ inline sun::SunSite BenchSite() {
   site.latitudeDeg = 51.5;
   site.longitudeDeg = -0.1166666666666667;
   site.timeZoneHours = 0;
-  site.northOffsetRad = sun::kPi;
+  site.northOffsetRad = kPi;
   return site;
 }
 

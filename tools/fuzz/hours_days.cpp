@@ -12,7 +12,6 @@
 #include "core/Exception.h"
 #include "core/SysUtils.h"
 #include "sun/DateTime.h"
-#include "sun/PlainForm.h"
 #include "sun/Timing.h"
 #include "tools/fuzz/FuzzCheck.h"
 
@@ -40,15 +39,12 @@ void CheckHour(const std::string& text) {
 }
 
 void CheckDay(int monthIndex, uint16_t year, const std::string& text) {
-  sun::TPlainSunForm form(sun::FixedClock(0), '.');
-  form.Updating = true;
-  form.BMonth->SetItemIndex(monthIndex);
-  form.BDay->OnChange = nullptr;  // the box's own event is checked by the timing target
-  form.BDay->SetText(text);
-  form.Updating = false;
-  const auto encode = [&form, year](double& date) {
+  // A month list holds twelve months; any other index is no selection.
+  const int month = monthIndex >= 0 && monthIndex < 12 ? monthIndex : -1;
+  std::string day = text;
+  const auto encode = [&day, month, year](double& date) {
     try {
-      date = form.EncodeDateSoft(form.BMonth, form.BDay, year);
+      date = sun::EncodeDateSoft(month, day, year);
       return true;
     } catch (const EConvertError&) {
       return false;
@@ -56,13 +52,13 @@ void CheckDay(int monthIndex, uint16_t year, const std::string& text) {
   };
   double date = 0;
   const bool formed = encode(date);
-  const std::string shown = form.BDay->Text();
+  const std::string shown = day;
   int32_t typed = 0;
   const bool number = TryStrToIntDec(text, typed);
   if (!number) FUZZ_CHECK(shown == "1", "day '%s' shows '%s', not 1", text.c_str(), shown.c_str());
   if (formed) {
     const sun::DateTimeParts p = sun::DecodeDateTime(date);
-    FUZZ_CHECK(p.year == year && p.month == form.BMonth->ItemIndex() + 1 && p.hour == 0 && p.minute == 0,
+    FUZZ_CHECK(p.year == year && p.month == month + 1 && p.hour == 0 && p.minute == 0,
                "day '%s' of month %d %u -> %d-%d-%d", text.c_str(), monthIndex + 1, year, p.year, p.month, p.day);
     // A day that was used as typed stays as typed; one lowered, only from
     // above the month's end and to its last day, shows the day used.
@@ -77,7 +73,7 @@ void CheckDay(int monthIndex, uint16_t year, const std::string& text) {
   // What the box shows now reads the same way and stays.
   double again = 0;
   const bool formedAgain = encode(again);
-  FUZZ_CHECK(formedAgain == formed && (!formed || again == date) && form.BDay->Text() == shown,
+  FUZZ_CHECK(formedAgain == formed && (!formed || again == date) && day == shown,
              "day '%s': a second reading of '%s' differs", text.c_str(), shown.c_str());
 }
 

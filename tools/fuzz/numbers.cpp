@@ -137,7 +137,7 @@ void CheckPlace(const std::string& text, char sep) {
   }
   try {
     const double offset = sun::NorthOffsetRad(text, sep);
-    FUZZ_CHECK(ok && std::isfinite(offset) && offset >= sun::kPi, "north '%s' -> %.17g", text.c_str(), offset);
+    FUZZ_CHECK(ok && std::isfinite(offset) && offset >= kPi, "north '%s' -> %.17g", text.c_str(), offset);
   } catch (const EConvertError&) {
     FUZZ_CHECK(!ok, "north '%s' refused", text.c_str());
   }

@@ -3,8 +3,9 @@
 // not depend on the clock). A run either prints the header and frames
 // 0 .. n-1 with t stepping evenly, altitudes within a half turn and factors
 // between 0 and 1/0.7, and only notes on the error stream; or it ends with a
-// non-zero status, one line on the error stream and no frame. Runs are cut
-// after a few thousand lines.
+// non-zero status, one line on the error stream and no frame; with
+// --host-timing, the host's option and its one line of value stand in for
+// the frames. Runs are cut after a few thousand lines.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -75,9 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(e.rfind("sunpath: ", 0) == 0 && e.find('\n') == e.size() - 1, "refusal '%s'", e.c_str());
     return 0;
   }
-  FUZZ_CHECK(o.rfind("frame,t,altitude,azimuth,intensity\n", 0) == 0, "header of '%.80s'", o.c_str());
   for (size_t at = 0; at < e.size(); at = e.find('\n', at) + 1)
     FUZZ_CHECK(e.compare(at, 15, "sunpath: note: ") == 0, "not a note: '%s'", e.c_str());
+  if (ParseSunPathCommandLine(args).hostTiming) {
+    FUZZ_CHECK(o.rfind("--frame-times\n", 0) == 0 && o.find('\n', 14) == o.size() - 1, "host timing '%.80s'",
+               o.c_str());
+    return 0;
+  }
+  FUZZ_CHECK(o.rfind("frame,t,altitude,azimuth,intensity\n", 0) == 0, "header of '%.80s'", o.c_str());
   std::istringstream lines(o);
   std::string line;
   std::getline(lines, line);

@@ -43,6 +43,12 @@ struct TSetting {
   int nameCount = 0;
   TEnd end = TEnd::Either;
   TSunPath sunPath = TSunPath::Value;
+  // The sun-path command's option: what its usage shows after the name
+  // (nullptr: "TEXT", a flag's names, or nothing for a switch) and its line
+  // of the usage text, in which "{}" stands for the default, "{range}" for
+  // the whole number's range and "{choices}" for the names.
+  const char* sunPathArgument = nullptr;
+  const char* sunPathUsage = "";
 };
 
 constexpr TSetting Text(const char* name, std::string TIniValues::*field, TForm form = TForm::Text) {
@@ -81,6 +87,15 @@ constexpr TSetting Ending(TEnd end, TSetting s) {
   s.end = end;
   return s;
 }
+// The usage of the sun-path command's option for the setting.
+constexpr TSetting Option(const char* usage, TSetting s) {
+  s.sunPathUsage = usage;
+  return s;
+}
+constexpr TSetting Option(const char* argument, const char* usage, TSetting s) {
+  s.sunPathArgument = argument;
+  return Option(usage, s);
+}
 // A setting of the main window alone, which the sun-path command has no
 // option for.
 constexpr TSetting WindowOnly(TSetting s) {
@@ -102,26 +117,34 @@ constexpr int kHighestPixel = 32767;
 constexpr TSetting kSettings[] = {
     // The latitude text is kept under Longitude and the longitude text under
     // Latitude, as the main window keeps them.
-    Decimal("lat", &TIniValues::Longitude),
-    Flag("lat-hemi", &TIniValues::NnS, kNorthSouth, TSunPath::Value),
-    Decimal("long", &TIniValues::Latitude),
-    Flag("long-hemi", &TIniValues::EnW, kEastWest, TSunPath::Value),
-    Whole("zone", &TIniValues::TimeZone, sun::kFirstTimeZoneHours, sun::kLastTimeZoneHours, 0),
-    Decimal("north", &TIniValues::NorthInScene),
-    Flag("solar", &TIniValues::LocalSolarTime, kYesNo, TSunPath::Switch),
-    Whole("start-month", &TIniValues::StartMonthIdx, 1, 12, -1),
+    Option("latitude, degrees and minutes (\"51,30\" is 51 deg 30 min); default {}",
+           Decimal("lat", &TIniValues::Longitude)),
+    Option("default {}", Flag("lat-hemi", &TIniValues::NnS, kNorthSouth, TSunPath::Value)),
+    Option("longitude, degrees and minutes; default {}", Decimal("long", &TIniValues::Latitude)),
+    Option("default {}", Flag("long-hemi", &TIniValues::EnW, kEastWest, TSunPath::Value)),
+    Option("H", "time zone, whole hours east of Greenwich, {range}; default {}",
+           Whole("zone", &TIniValues::TimeZone, sun::kFirstTimeZoneHours, sun::kLastTimeZoneHours, 0)),
+    Option("direction of north in the scene, degrees; default {}", Decimal("north", &TIniValues::NorthInScene)),
+    Option("the hours are local solar time (the zone is not used)",
+           Flag("solar", &TIniValues::LocalSolarTime, kYesNo, TSunPath::Switch)),
+    Option("M", "{range}; default {}", Whole("start-month", &TIniValues::StartMonthIdx, 1, 12, -1)),
     // The day lists hold 1 .. 32 whatever the month; the window lowers an
     // impossible day itself.
-    Whole("start-day", &TIniValues::StartDayIdx, 1, sun::kDayListItems, -1),
-    Text("start-hour", &TIniValues::StartHour),
-    Ending(TEnd::ByDate, Whole("end-month", &TIniValues::EndMonthIdx, 1, 12, -1)),
-    Ending(TEnd::ByDate, Whole("end-day", &TIniValues::EndDayIdx, 1, sun::kDayListItems, -1)),
-    Ending(TEnd::ByDate, Text("end-hour", &TIniValues::EndHour)),
-    Ending(TEnd::ByFrames,
-           Whole("frames", &TIniValues::FrameCount, 0, std::numeric_limits<std::int32_t>::max(), 0)),
-    Decimal("step", &TIniValues::FrameStep),
-    Choice("unit", &TIniValues::FrameStepUnit, sun::kStepUnitNames, sun::kStepUnitCount),
-    Flag("intensity", &TIniValues::MiscD, kYesNo, TSunPath::Switch),
+    Option("default {} (a day past the month's end is lowered to its last day)",
+           Whole("start-day", &TIniValues::StartDayIdx, 1, sun::kDayListItems, -1)),
+    Option("hh:mm, 24 hour time; default {}", Text("start-hour", &TIniValues::StartHour)),
+    Option("M", "end given as a date (in the next year when before the start); default {}",
+           Ending(TEnd::ByDate, Whole("end-month", &TIniValues::EndMonthIdx, 1, 12, -1))),
+    Option("day of the end date; default {}",
+           Ending(TEnd::ByDate, Whole("end-day", &TIniValues::EndDayIdx, 1, sun::kDayListItems, -1))),
+    Option("hh:mm of the end date; default {}", Ending(TEnd::ByDate, Text("end-hour", &TIniValues::EndHour))),
+    Option("end given as a number of frames",
+           Ending(TEnd::ByFrames,
+                  Whole("frames", &TIniValues::FrameCount, 0, std::numeric_limits<std::int32_t>::max(), 0))),
+    Option("frame step count; default {}", Decimal("step", &TIniValues::FrameStep)),
+    Option("U", "{choices}; default {}",
+           Choice("unit", &TIniValues::FrameStepUnit, sun::kStepUnitNames, sun::kStepUnitCount)),
+    Option("compute the intensity factor (else 0)", Flag("intensity", &TIniValues::MiscD, kYesNo, TSunPath::Switch)),
     Flag("light2", &TIniValues::MiscB, kYesNo, TSunPath::None),
     Flag("reflection", &TIniValues::MiscC, kYesNo, TSunPath::None),
     Flag("clear-lights", &TIniValues::MiscA, kYesNo, TSunPath::None),
@@ -366,4 +389,37 @@ std::vector<std::string> SunPathArguments(const TIniValues& settings, char decim
 std::string ScenarioDefault(const std::string& name) {
   const TSetting* s = Find(name);
   return s ? ScenarioText(*s, RunDefaults(), '.') : std::string();
+}
+
+std::vector<TSunPathSetting> SunPathSettings() {
+  std::vector<TSunPathSetting> options;
+  for (const TSetting& s : kSettings) {
+    if (s.sunPath == TSunPath::None) continue;
+    TSunPathSetting o;
+    o.name = s.name;
+    o.isSwitch = s.sunPath == TSunPath::Switch;
+    o.low = s.low;
+    o.high = s.high;
+    for (int i = 0; i < s.nameCount; ++i) o.choices.push_back(s.names[i]);
+    o.choicesText = Alternatives(s);
+    if (s.sunPathArgument != nullptr) {
+      o.argument = s.sunPathArgument;
+    } else if (!o.isSwitch) {
+      for (int i = 0; i < s.nameCount; ++i) o.argument += (i > 0 ? "|" : "") + std::string(s.names[i]);
+      if (o.argument.empty()) o.argument = "TEXT";
+    }
+    o.defaultText = ScenarioText(s, RunDefaults(), '.');
+    o.usage = s.sunPathUsage;
+    const std::pair<const char*, std::string> marks[] = {
+        {"{}", o.defaultText},
+        {"{range}", IntToStr(s.low) + " .. " + IntToStr(s.high)},
+        {"{choices}", o.choicesText},
+    };
+    for (const auto& mark : marks) {
+      const size_t at = o.usage.find(mark.first);
+      if (at != std::string::npos) o.usage.replace(at, std::string(mark.first).size(), mark.second);
+    }
+    options.push_back(o);
+  }
+  return options;
 }

@@ -59,4 +59,19 @@ std::vector<std::string> SunPathArguments(const TIniValues& settings, char decim
 // for main-window-left); empty for a name that is no setting.
 std::string ScenarioDefault(const std::string& name);
 
+// A setting that the sun-path command takes, as "--" and its name: a switch,
+// or an option with a text.
+struct TSunPathSetting {
+  std::string name;
+  bool isSwitch = false;
+  std::string argument;  // what the usage shows after the option: "TEXT", "N|S", "H"; empty for a switch
+  std::string usage;     // the option's line of the usage text, its default filled in
+  int low = 0, high = 0;               // a whole number's range, as a scenario gives it
+  std::vector<std::string> choices;    // a choice's or a flag's names
+  std::string choicesText;             // "N or S", "Minut, Hour, Day, Week or Month"
+  std::string defaultText;             // what the option left out takes, as a scenario writes it
+};
+// Those settings, in the table's order.
+std::vector<TSunPathSetting> SunPathSettings();
+
 #endif

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "core/Exception.h"
-#include "sun/UserLocale.h"
+#include "core/UserLocale.h"
 #include "tools/scenariokey/Scenario.h"
 #include "tools/scenariokey/ScenarioKey.h"
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::cerr << "scenariokey: cannot read " << file << "\n";
     return 2;
   }
-  const char separator = sun::UserDecimalSeparator();
+  const char separator = UserDecimalSeparator();
   const TScenario scenario = ReadScenario(text.str(), separator);
   if (!scenario.ok) {
     std::cerr << "scenariokey: " << file << ": " << scenario.error << "\n";

@@ -8,8 +8,9 @@
 #include "core/Exception.h"
 #include "core/SysUtils.h"
 #include "host/hostapp/SunPathSvg.h"
-#include "sun/PlainForm.h"
 #include "sun/SunFrames.h"
+#include "sun/SunModel.h"
+#include "sun/Timing.h"
 #include "tools/scenariokey/Scenario.h"
 
 using BadArgument = SunPathBadArgument;
@@ -20,67 +21,80 @@ void StoreValue(SunPathCommandLine& line, const std::string& option, const std::
   if (line.values.count(option)) throw BadArgument(option + " given twice");
   line.values[option] = value;
 }
-void SetSolar(SunPathCommandLine& line, const std::string&, const std::string&) { line.solar = true; }
-void SetIntensity(SunPathCommandLine& line, const std::string&, const std::string&) { line.intensity = true; }
+void SetSwitch(SunPathCommandLine& line, const std::string& option, const std::string&) {
+  if (option == "--solar") {
+    line.solar = true;
+  } else if (option == "--intensity") {
+    line.intensity = true;
+  } else {
+    throw std::logic_error(option + ": a switch of the scenario table that the command does not know");
+  }
+}
 void SetHelp(SunPathCommandLine& line, const std::string&, const std::string&) { line.help = true; }
 void SetHostTiming(SunPathCommandLine& line, const std::string&, const std::string&) { line.hostTiming = true; }
 
-// The options: name, the argument it takes (none for a flag), what it does
-// with it, and its line of the usage text, in which "{}" stands for the
-// default: the scenario setting of the option's name.
+// An option: its name, the argument it takes (none for a switch), what it
+// does with it, and its line of the usage text.
 struct SunPathOption {
-  const char* name;
-  const char* argument;
+  std::string name;
+  std::string argument;
   void (*act)(SunPathCommandLine& line, const std::string& option, const std::string& value);
-  const char* help;
+  std::string help;
 };
 
-const SunPathOption kOptions[] = {
-    {"--lat", "TEXT", StoreValue, "latitude, degrees and minutes (\"51,30\" is 51 deg 30 min); default {}"},
-    {"--lat-hemi", "N|S", StoreValue, "default {}"},
-    {"--long", "TEXT", StoreValue, "longitude, degrees and minutes; default {}"},
-    {"--long-hemi", "E|W", StoreValue, "default {}"},
-    {"--zone", "H", StoreValue, "time zone, whole hours east of Greenwich, -12 .. 12; default {}"},
-    {"--north", "TEXT", StoreValue, "direction of north in the scene, degrees; default {}"},
-    {"--solar", "", SetSolar, "the hours are local solar time (the zone is not used)"},
-    {"--intensity", "", SetIntensity, "compute the intensity factor (else 0)"},
-    {"--start-month", "M", StoreValue, "1 .. 12; default {}"},
-    {"--start-day", "TEXT", StoreValue, "default {} (a day past the month's end is lowered to its last day)"},
-    {"--start-hour", "TEXT", StoreValue, "hh:mm, 24 hour time; default {}"},
-    {"--end-month", "M", StoreValue, "end given as a date (in the next year when before the start); default {}"},
-    {"--end-day", "TEXT", StoreValue, "day of the end date; default {}"},
-    {"--end-hour", "TEXT", StoreValue, "hh:mm of the end date; default {}"},
-    {"--frames", "TEXT", StoreValue, "end given as a number of frames"},
-    {"--step", "TEXT", StoreValue, "frame step count; default {}"},
-    {"--unit", "U", StoreValue, "Minut, Hour, Day, Week or Month; default {}"},
-    {"--sep", "C", StoreValue, "decimal separator of the number texts"},
-    {"--year", "YYYY", StoreValue, "the year of the start instead of the clock's"},
-    {"--host-timing", "", SetHostTiming,
-     "instead of the frames, the host program's option that tells its exports\n"
-     "                      the frames' times: --frame-times and its value, one a line"},
-    {"--help", "", SetHelp, "this text"},
-};
+// The settings of the scenario table that the command takes, the switches
+// together where the first of them stands; then the command's own options.
+const std::vector<SunPathOption>& Options() {
+  static const std::vector<SunPathOption> options = [] {
+    std::vector<SunPathOption> values, switches;
+    size_t switchesAt = 0;
+    for (const TSunPathSetting& s : SunPathSettings()) {
+      if (s.isSwitch && switches.empty()) switchesAt = values.size();
+      const SunPathOption option{"--" + s.name, s.argument, s.isSwitch ? SetSwitch : StoreValue, s.usage};
+      (s.isSwitch ? switches : values).push_back(option);
+    }
+    std::vector<SunPathOption> all(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(switchesAt));
+    all.insert(all.end(), switches.begin(), switches.end());
+    all.insert(all.end(), values.begin() + static_cast<std::ptrdiff_t>(switchesAt), values.end());
+    const SunPathOption own[] = {
+        {"--sep", "C", StoreValue, "decimal separator of the number texts"},
+        {"--year", "YYYY", StoreValue, "the year of the start instead of the clock's"},
+        {"--host-timing", "", SetHostTiming,
+         "instead of the frames, the host program's option that tells its exports\n"
+         "                      the frames' times: --frame-times and its value, one a line"},
+        {"--help", "", SetHelp, "this text"},
+    };
+    all.insert(all.end(), std::begin(own), std::end(own));
+    return all;
+  }();
+  return options;
+}
 
 const SunPathOption* FindOption(const std::string& name) {
-  for (const SunPathOption& o : kOptions)
+  for (const SunPathOption& o : Options())
     if (name == o.name) return &o;
   return nullptr;
 }
 
+// The scenario setting of an option's name.
+const TSunPathSetting& SettingOf(const std::string& option) {
+  static const std::vector<TSunPathSetting> settings = SunPathSettings();
+  for (const TSunPathSetting& s : settings)
+    if ("--" + s.name == option) return s;
+  throw std::logic_error(option + " is no setting of the scenario table");
+}
+
 // An option left out has the default of the scenario setting of its name.
-std::string DefaultOf(const std::string& option) { return ScenarioDefault(option.substr(2)); }
+std::string DefaultOf(const std::string& option) { return SettingOf(option).defaultText; }
 
 }  // namespace
 
 std::string SunPathUsage() {
   std::string usage = "usage: sunpath [options]\n";
-  for (const SunPathOption& o : kOptions) {
-    std::string head = std::string(o.name) + (*o.argument ? " " : "") + o.argument;
+  for (const SunPathOption& o : Options()) {
+    std::string head = o.name + (o.argument.empty() ? "" : " ") + o.argument;
     head.resize(std::max<size_t>(head.size() + 1, 20), ' ');
-    std::string help = o.help;
-    const size_t mark = help.find("{}");
-    if (mark != std::string::npos) help.replace(mark, 2, DefaultOf(o.name));
-    usage += "  " + head + help + "\n";
+    usage += "  " + head + o.help + "\n";
   }
   return usage +
          "output: frame,t,altitude,azimuth,intensity - t in days since 1 January 00:00,\n"
@@ -94,7 +108,7 @@ SunPathCommandLine ParseSunPathCommandLine(const std::vector<std::string>& args)
     const SunPathOption* o = FindOption(args[i]);
     if (o == nullptr) throw BadArgument("unknown argument '" + args[i] + "' (see --help)");
     std::string value;
-    if (*o->argument) {
+    if (!o->argument.empty()) {
       if (i + 1 >= args.size()) throw BadArgument(args[i] + " needs a value");
       value = args[++i];
     }
@@ -118,6 +132,18 @@ int WholeInRange(const std::string& option, const std::string& text, int low, in
                       ", not '" + text + "'");
   return value;
 }
+int WholeOption(const std::string& option, const std::string& text) {
+  const TSunPathSetting& s = SettingOf(option);
+  return WholeInRange(option, text, s.low, s.high);
+}
+
+// The place of `text` among the option's choices.
+int ChoiceOption(const std::string& option, const std::string& text) {
+  const TSunPathSetting& s = SettingOf(option);
+  for (size_t i = 0; i < s.choices.size(); ++i)
+    if (text == s.choices[i]) return static_cast<int>(i);
+  throw BadArgument(option + " wants " + s.choicesText + ", not '" + text + "'");
+}
 
 void CheckHour(const std::string& option, const std::string& text) {
   if (text.find(':') == std::string::npos) throw BadArgument(option + " wants hh:mm, not '" + text + "'");
@@ -128,10 +154,13 @@ void CheckHour(const std::string& option, const std::string& text) {
   }
 }
 
+// The day goes into the run as typed, which the day box would hold.
 void CheckDay(const std::string& option, const std::string& text) {
+  const TSunPathSetting& s = SettingOf(option);
   int32_t day = 0;
-  if (!TryStrToIntDec(text, day) || day < 1 || day > sun::kDayListItems)
-    throw BadArgument(option + " wants a day from 1 to " + IntToStr(sun::kDayListItems) + ", not '" + text + "'");
+  if (!TryStrToIntDec(text, day) || day < s.low || day > s.high)
+    throw BadArgument(option + " wants a day from " + IntToStr(s.low) + " to " + IntToStr(s.high) + ", not '" +
+                      text + "'");
 }
 
 // The run the command line describes, with the notes the command prints.
@@ -143,7 +172,6 @@ struct TPlan {
 
 TPlan Plan(SunPathCommandLine line, char defaultSeparator) {
   std::map<std::string, std::string>& value = line.values;
-  const bool solar = line.solar, intensity = line.intensity;
   auto get = [&value](const std::string& key) {
     const auto it = value.find(key);
     return it == value.end() ? DefaultOf(key) : it->second;
@@ -162,72 +190,53 @@ TPlan Plan(SunPathCommandLine line, char defaultSeparator) {
     throw BadArgument(byDate ? "give the end either as a date or as --frames, not both"
                              : "give the end: --end-month/--end-day/--end-hour or --frames");
 
-  sun::TClock clock = sun::SystemNow;
-  if (value.count("--year")) {
-    const int year = WholeInRange("--year", value["--year"], 1, 65534);  // the end may lie in the next year
-    clock = sun::FixedClock(sun::EncodeDate(year, 1, 1));
-  }
-  sun::TPlainSunForm form(clock, sep);
+  // The end may lie in the year after the start.
+  const uint16_t year = value.count("--year") ? static_cast<uint16_t>(WholeInRange("--year", value["--year"], 1, 65534))
+                                              : sun::GetYear(sun::SystemNow);
 
-  const std::string latHemi = get("--lat-hemi"), longHemi = get("--long-hemi");
-  if (latHemi != "N" && latHemi != "S") throw BadArgument("--lat-hemi wants N or S, not '" + latHemi + "'");
-  if (longHemi != "E" && longHemi != "W") throw BadArgument("--long-hemi wants E or W, not '" + longHemi + "'");
-  const int zone = WholeInRange("--zone", get("--zone"), sun::kFirstTimeZoneHours, sun::kLastTimeZoneHours);
-  const int startMonth = WholeInRange("--start-month", get("--start-month"), 1, 12);
-  const int endMonth = WholeInRange("--end-month", get("--end-month"), 1, 12);
+  // The entries as the user would type and choose them in the main window.
+  sun::SunEntries e;
+  e.south = ChoiceOption("--lat-hemi", get("--lat-hemi")) == 1;
+  e.west = ChoiceOption("--long-hemi", get("--long-hemi")) == 1;
+  e.timeZoneIndex = sun::TimeZoneIndex(WholeOption("--zone", get("--zone")));
+  e.startMonthIndex = WholeOption("--start-month", get("--start-month")) - 1;
+  e.endMonthIndex = WholeOption("--end-month", get("--end-month")) - 1;
   CheckDay("--start-day", get("--start-day"));
   CheckDay("--end-day", get("--end-day"));
   CheckHour("--start-hour", get("--start-hour"));
   CheckHour("--end-hour", get("--end-hour"));
-  int unit = -1;
-  const std::string unitName = get("--unit");
-  for (int u = 0; u < sun::kStepUnitCount; ++u)
-    if (unitName == sun::kStepUnitNames[u]) unit = u;
-  if (unit < 0) throw BadArgument("--unit wants Minut, Hour, Day, Week or Month, not '" + unitName + "'");
-
-  // Fill the fields as the window's creation does, with its guard set.
-  form.Updating = true;
-  form.LocLat->SetText(get("--lat"));
-  form.LocLatN->SetChecked(latHemi == "N");
-  form.LocLatS->SetChecked(latHemi == "S");
-  form.LocLong->SetText(get("--long"));
-  form.LocLongEast->SetChecked(longHemi == "E");
-  form.LocLongWest->SetChecked(longHemi == "W");
-  form.LocTimeZoneC->SetItemIndex(sun::TimeZoneIndex(zone));
-  form.LocNorth->SetText(get("--north"));
-  form.chkLST->SetChecked(solar);
-  form.BMonth->SetItemIndex(startMonth - 1);
-  form.BDay->SetText(get("--start-day"));
-  form.BHour->SetText(get("--start-hour"));
-  form.EMonth->SetItemIndex(endMonth - 1);
-  form.EDay->SetText(get("--end-day"));
-  form.EHour->SetText(get("--end-hour"));
-  form.Echeck1->SetChecked(byDate);
-  form.ECheck2->SetChecked(!byDate);
-  form.Eframes->SetText(value.count("--frames") ? value["--frames"] : "");
-  form.AniStep1->SetText(get("--step"));
-  form.AniStep2->SetItemIndex(unit);
-  form.ChangeLightIntensity->SetChecked(intensity);
-  form.Updating = false;
+  e.stepUnitIndex = ChoiceOption("--unit", get("--unit"));
+  e.latitude = get("--lat");
+  e.longitude = get("--long");
+  e.north = get("--north");
+  e.solarTime = line.solar;
+  e.startDay = get("--start-day");
+  e.startHour = get("--start-hour");
+  e.endByDate = byDate;
+  e.endDay = get("--end-day");
+  e.endHour = get("--end-hour");
+  e.frames = byFrames ? value["--frames"] : "";
+  e.step = get("--step");
+  e.changeIntensity = line.intensity;
 
   // The window lowers an impossible start day when the start changes, and the
   // end day when it reads the end; the notes say so once the run is sure.
+  sun::SunTimes times = sun::NewYearTimes(year);
   std::string notes;
-  form.BMonthChange(form.BMonth.get());
-  if (form.BDay->Text() != get("--start-day"))
-    notes += "sunpath: note: start day lowered to " + form.BDay->Text() + "\n";
-  const float step = form.FrameStep();  // a step text that does not convert stops here
+  sun::BMonthChange(e, year);
+  if (e.startDay != get("--start-day")) notes += "sunpath: note: start day lowered to " + e.startDay + "\n";
+  const float step = sun::FrameStep(e, sep);  // a step text that does not convert stops here
   if (byDate) {
     if (step == 0) throw BadArgument("a step of zero gives no frame count for an end date");
-    form.CalculateFramesOrDate();
-    if (form.Eframes->Text().empty()) throw BadArgument("the span and the step give no usable frame count");
-    if (form.EDay->Text() != get("--end-day"))
-      notes += "sunpath: note: end day lowered to " + form.EDay->Text() + "\n";
+    sun::CalculateFramesOrDate(e, year, sep, times);
+    if (e.frames.empty()) throw BadArgument("the span and the step give no usable frame count");
+    if (e.endDay != get("--end-day")) notes += "sunpath: note: end day lowered to " + e.endDay + "\n";
   }
 
   TPlan plan;
-  plan.run = sun::ReadSunRunInputs(form);
-  plan.year = form.GetYear();
+  sun::SunCorrections corrections;
+  plan.run = sun::ReadSunRunInputs(e, year, sep, times, corrections);
+  plan.year = year;
   plan.notes = notes;
   return plan;
 }
@@ -247,7 +256,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 0;
   }
   out << "frame,t,altitude,azimuth,intensity\n";
-  sun::RunSunFrames(run.site, run.frames, run.stepDays, run.t0Days, line.intensity,
+  sun::RunSunFrames(run.site, run.frames, run.stepDays, run.t0Days, run.changeIntensity,
                     [&out](int32_t i, double t, const sun::SunSample& s) {
                       out << i << ',' << Fixed(t, 9) << ',' << Fixed(s.altitudeRad, 12) << ','
                           << Fixed(s.azimuthRad, 12) << ',' << Fixed(s.intensityFactor, 12) << '\n';

@@ -4,13 +4,13 @@
 
 #include "tools/sunpath/SunPath.h"
 #ifdef _WIN32
-#include "sun/UserLocale.h"
+#include "core/UserLocale.h"
 #endif
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef _WIN32
-  const char separator = sun::UserDecimalSeparator();
+  const char separator = UserDecimalSeparator();
 #else
   const char separator = '.';
 #endif

@@ -1,8 +1,7 @@
 #include <windows.h>
 
-#include "sun/UserLocale.h"
+#include "core/UserLocale.h"
 
-namespace sun {
 namespace {
 
 std::string LocaleText(LCTYPE type) {
@@ -28,5 +27,3 @@ std::vector<std::string> UserLongMonthNames() {
   for (LCTYPE month : kMonths) names.push_back(LocaleText(month));
   return names;
 }
-
-}  // namespace sun
