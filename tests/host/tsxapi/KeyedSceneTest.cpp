@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/tsxapi/KeyedScene.h"
+#include "host/tsxapi/SceneJson.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST(KeyedScene, AScriptedLightsOwnIntensityIsTheOneItWasScriptedWith) {
   ASSERT_EQ(k.lights[0].intensity.size(), 2u);
   EXPECT_EQ(k.lights[0].intensity[1].intensity, 150.0f);
   EXPECT_EQ(k.lights[1].props.intensity, 70.0f);
-  const nlohmann::json j = nlohmann::json::parse(scene.Json(0));
+  const nlohmann::json j = nlohmann::json::parse(kvhost::SceneJson(scene, 0));
   const nlohmann::json& rayJson = j.at("nodes").at(0).at("children").at(0);
   EXPECT_EQ(rayJson.at("light").at("intensity").get<double>(), 200);
   EXPECT_EQ(rayJson.at("keys").at(0).at("intensity").get<double>(), 0);
