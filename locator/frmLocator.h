@@ -52,8 +52,10 @@ class TfLocator : public TForm, public locator::THeldLocation {
   void LoadLocations();
   // The whole list into the file PathLoc names, replacing it in one step; a
   // failure leaves the file as it was. A file that was there but could not
-  // be read when the list was loaded is left alone, so that a list that
-  // never held its entries does not overwrite them.
+  // be read when the list was loaded, or whose lines the list could not
+  // hold as they were (a zero byte, as in a UTF-16 file, ends a text of the
+  // box), is left alone: a list that never held its entries does not
+  // overwrite them.
   void SaveLocations();
   void SpeedButton1Click(TObject* sender);
   void SpeedButton2Click(TObject* sender);
@@ -66,11 +68,18 @@ class TfLocator : public TForm, public locator::THeldLocation {
 
  private:
   void PlaceMap();
+  // Before the first change of a list that is not saved, once per file:
+  // the user is told that the change goes with the window.
+  void TellChangeIsNotSaved();
 
   locator::TLocationTarget& target_;
   char decimalSeparator_;
-  // The file that LoadLocations found but could not read; empty otherwise.
-  std::string unreadFile_;
+  // Whether the list is saved to the file LoadLocations read, and why not.
+  enum class TKept { kNo, kUnreadable, kNotHeld };
+  TKept kept_ = TKept::kNo;
+  // That file, while it is kept.
+  std::string keptFile_;
+  bool toldNotSaved_ = false;
 };
 
 // How the map is shown, shared by every opening of the picker while the

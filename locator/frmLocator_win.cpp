@@ -1,5 +1,6 @@
 #include "locator/frmLocator.h"
 
+#include "core/Dialogs.h"
 #include "core/UserLocale.h"
 #include "locator/LocationEntry.h"
 #include "locator/LocationsFile.h"
@@ -80,18 +81,38 @@ void TfLocator::LoadLocations() {
   TLocationsFileContent file = ReadLocationsFile(Ini->PathLoc);
   Combo->Clear();
   Combo->AddItems(file.lines);
-  unreadFile_ = file.state == TLocationsFileState::kUnreadable ? Ini->PathLoc : std::string();
+  // What the box gives back is what a save would write. Its items are
+  // zero-terminated texts: a zero byte (every other byte of a UTF-16 file)
+  // cuts an entry, and whatever else the box cuts or changes would come
+  // back as other bytes too.
+  kept_ = file.state == TLocationsFileState::kUnreadable                          ? TKept::kUnreadable
+          : file.state == TLocationsFileState::kRead && Combo->Items() != file.lines ? TKept::kNotHeld
+                                                                                    : TKept::kNo;
+  keptFile_ = kept_ == TKept::kNo ? std::string() : Ini->PathLoc;
+  toldNotSaved_ = false;
   SpeedButton5->SetHint(Ini->PathLoc);
 }
 
 void TfLocator::SaveLocations() {
-  if (!unreadFile_.empty() && unreadFile_ == Ini->PathLoc) return;
+  if (!keptFile_.empty() && keptFile_ == Ini->PathLoc) return;
   WriteLocationsFile(Ini->PathLoc, Combo->Items());
+}
+
+void TfLocator::TellChangeIsNotSaved() {
+  if (keptFile_.empty() || keptFile_ != Ini->PathLoc || toldNotSaved_) return;
+  toldNotSaved_ = true;
+  const std::string why = kept_ == TKept::kUnreadable
+                              ? " could not be read"
+                              : " holds text this list cannot show as it is (a Unicode file, or zero bytes)";
+  MessageDlg(keptFile_ + why + ", so the list is not saved to it: what you add or remove here is lost when the "
+                               "window closes.",
+             TMsgDlgType::mtWarning, mbOK);
 }
 
 void TfLocator::SpeedButton1Click(TObject*) {
   // No name is refused, an empty or a repeated one neither; the file follows
   // when the list is next written.
+  TellChangeIsNotSaved();
   const TLocationFields here = target_.Location();
   Combo->AddItem(MakeLocationEntry(Combo->Text(), here.latitude, here.north, here.longitude, here.east, here.zone));
 }
@@ -99,6 +120,7 @@ void TfLocator::SpeedButton1Click(TObject*) {
 void TfLocator::SpeedButton2Click(TObject*) {
   const int i = Combo->ItemIndex();
   if (i < 0 || i >= Combo->ItemCount()) return;
+  TellChangeIsNotSaved();
   Combo->DeleteItem(i);
   // The entry that followed the removed one, if there is one.
   if (i < Combo->ItemCount()) Combo->SetItemIndex(i);
