@@ -218,6 +218,27 @@ TEST_F(LocationsList, AnotherFileIsOpenedAfterTheListIsSavedToTheOldOne) {
   EXPECT_EQ(Get("Third.txt"), "");
 }
 
+// The dialog's default extension goes only to a name without one that is
+// not there as it stands: a file named without an extension opens as it is
+// and is written back to itself.
+TEST_F(LocationsList, AFileWithoutAnExtensionOpensAsItIs) {
+  Put("Old [1.00N, 2.00E, 3]\r\n");
+  Put("Mine [4.00S, 5.00W, -6]\r\n", "Places");
+  const DWORD thread = GetCurrentThreadId();
+  WithPicker([&](TfLocator& p) {
+    OpenDialogSeen seen;
+    std::thread user = AnswerOpenDialog(thread, H(&p), ListPath("Places"), seen);
+    Click(p.SpeedButton5);
+    user.join();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(ini->PathLoc, ListPath("Places"));
+    EXPECT_EQ(p.Combo->Items(), std::vector<std::string>{"Mine [4.00S, 5.00W, -6]"});
+    Click(p.SpeedButton1);
+  });
+  EXPECT_EQ(Get("Places"), "Mine [4.00S, 5.00W, -6]\r\n [0N, 0E, 0]\r\n");
+  EXPECT_FALSE(Exists(ListPath("Places.txt")));
+}
+
 TEST_F(LocationsList, CancellingTheDialogChangesNothing) {
   Put("Old [1.00N, 2.00E, 3]\r\n");
   const DWORD thread = GetCurrentThreadId();
