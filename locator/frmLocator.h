@@ -41,7 +41,13 @@ class TfLocator : public TForm, public locator::THeldLocation {
   TOpenDialog* OpenFile = nullptr;
 
   void FormCreate(TObject* sender);
+  // StoreState, unless it ran already.
   void FormDestroy(TObject* sender);
+  // What closing keeps: the mode into the view, the window's place into
+  // WinPosBA/WinPosBB, the list into its file. Once only: after it the
+  // picker touches neither the store nor the file. Nothing without a store
+  // or once the window is gone (its list went with it).
+  void StoreState();
   void MapMouseMove(TObject* sender, int shift, int x, int y);
   void MapMouseUp(TObject* sender, TMouseButton button, int shift, int x, int y);
   // The held location into the target.
@@ -80,6 +86,7 @@ class TfLocator : public TForm, public locator::THeldLocation {
   // That file, while it is kept.
   std::string keptFile_;
   bool toldNotSaved_ = false;
+  bool stored_ = false;
 };
 
 // How the map is shown, shared by every opening of the picker while the
@@ -89,5 +96,10 @@ extern locator::TMapView LocatorView;
 // What the main window's "Get/Set location" does: a fresh picker for
 // `target`, shown modally, freed when it closes.
 void ShowLocator(locator::TLocationTarget& target);
+
+// For the plug-in's unload, before the store is saved and freed: a picker
+// still open (the process ends inside its modal loop) keeps now what its
+// closing would keep (StoreState). Nothing when none is open.
+void StoreOpenLocator();
 
 #endif

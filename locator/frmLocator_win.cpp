@@ -45,7 +45,12 @@ void TfLocator::FormCreate(TObject*) {
   LoadLocations();
 }
 
-void TfLocator::FormDestroy(TObject*) {
+void TfLocator::FormDestroy(TObject*) { StoreState(); }
+
+void TfLocator::StoreState() {
+  if (stored_) return;
+  stored_ = true;
+  if (Ini == nullptr || !WindowExists()) return;
   LocatorView.ZoomMode = SpeedButton3->Down();
   Ini->WinPosBA = Left();
   Ini->WinPosBB = Top();
@@ -146,3 +151,10 @@ void TfLocator::SpeedButton5Click(TObject*) {
 }
 
 void ShowLocator(TLocationTarget& target) { ShowModalForm(new TfLocator(target)); }
+
+void StoreOpenLocator() {
+  TScreen& screen = Screen();
+  for (int i = 0; i < screen.FormCount(); ++i) {
+    if (auto* picker = dynamic_cast<TfLocator*>(screen.Forms(i))) picker->StoreState();
+  }
+}
