@@ -242,3 +242,17 @@ TEST_F(SunFrames, TheZenithIsAtPiOverTwoOnEveryDay) {
 }
 
 }  // namespace
+
+// The host gets each frame number as a 32-bit float: up to the last frame of
+// the largest count Go keys, every number arrives as itself, so no two
+// frames share a key; the first frame past it would land on the one before.
+TEST(KeyableFrames, EveryFrameOfTheLargestCountIsItsOwnFloat) {
+  const int32_t last = kMostKeyableFrames - 1;
+  EXPECT_EQ(last, 16777216);
+  int32_t wrong = -1;
+  for (int32_t i = 0; i <= last && wrong < 0; ++i) {
+    if (static_cast<double>(static_cast<float>(i)) != i) wrong = i;
+  }
+  EXPECT_EQ(wrong, -1) << "the first frame number that is no float of its own";
+  EXPECT_EQ(static_cast<float>(last + 1), static_cast<float>(last)) << "one frame more shares a key";
+}
