@@ -212,6 +212,9 @@ void TfMain::ToggleSection(TPanel* section, TPanel* titleBar) {
     section->SetHeight(section->Tag());
   }
   HeightUpdate();
+  // A field folded away must not take what is typed next: the focus goes to
+  // the title bar that folded it.
+  KeepFocusInSight(titleBar);
 }
 
 void TfMain::Panel6Click(TObject*) { ToggleSection(Panel2, Panel6); }
