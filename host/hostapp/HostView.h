@@ -78,6 +78,8 @@ class HostView {
   // Reads the change counts now and shows what moved (the view also does it
   // on a timer of its own).
   void Refresh();
+  // The line over the view: what it shows of the scene.
+  const std::string& Status() const;
   // Called instead of closing the window when the person closes it.
   void OnClose(std::function<void()> closing);
 

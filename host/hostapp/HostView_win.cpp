@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "host/hostapp/ControlApi_win.h"
 #include "host/hostapp/HostViewParts_win.h"
@@ -119,8 +120,22 @@ void HostView::State::Layout() {
 
 void HostView::State::ReadScene() {
   LibrarySource source(*api);
-  scene = ReadKeyedScene(source);
-  const std::vector<TreeEntry> tree = ReadTree(source);
+  // The view holds a copy of every key; a scene near the end of a 32-bit
+  // address space can be more than that copy has room for. The scene stays
+  // whole in the library, so the view shows nothing of it and says why,
+  // rather than taking the host down.
+  std::vector<TreeEntry> tree;
+  bool tooLarge = false;
+  try {
+    scene = KeyedScene();  // the old copy goes before the new one is made
+    scene = ReadKeyedScene(source);
+    tree = ReadTree(source);
+  } catch (const std::bad_alloc&) {
+    scene = KeyedScene();
+    tree.clear();
+    tree.shrink_to_fit();
+    tooLarge = true;
+  }
   panel.SetTree(tree);
   panel.ShowNorth(scene.northDeg);
   sky.SetScene(&scene);
@@ -128,8 +143,12 @@ void HostView::State::ReadScene() {
   long keys = 0;
   for (const TreeEntry& e : tree) keys += e.keyCount;
   char text[128];
-  std::snprintf(text, sizeof text, "Scene: %zu node%s, %ld key%s", tree.size(), tree.size() == 1 ? "" : "s", keys,
-                keys == 1 ? "" : "s");
+  if (tooLarge) {
+    std::snprintf(text, sizeof text, "Scene: too large for the view to hold; the host keeps it whole");
+  } else {
+    std::snprintf(text, sizeof text, "Scene: %zu node%s, %ld key%s", tree.size(), tree.size() == 1 ? "" : "s", keys,
+                  keys == 1 ? "" : "s");
+  }
   status = text;
   RECT band = {0, 0, 4000, kBandHeight};
   InvalidateRect(window, &band, FALSE);
@@ -232,6 +251,7 @@ void HostView::Attach(const ControlApi* api) {
 }
 
 void HostView::Refresh() { s_->Refresh(); }
+const std::string& HostView::Status() const { return s_->status; }
 
 void HostView::OnClose(std::function<void()> closing) { s_->closing = std::move(closing); }
 

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -331,3 +332,22 @@ TEST_F(ScenePanel, TheTimelineMovesTheActiveFrameByKeysAndPlaysAndPauses) {
 }
 
 }  // namespace
+
+// A scene the view has no room to copy (a run near the end of a 32-bit
+// address space once took the host down from here): the view shows nothing
+// of it and says why, and shows the scene again once there is room.
+TEST(HostViewMemory, AViewWithoutRoomForTheSceneSaysSoAndStaysUp) {
+  HostLibrary lib;
+  ASSERT_TRUE(lib.Load(TsxApiPath()));
+  lib.Reset();
+  ASSERT_NE(lib.AddNode(nullptr, "Lamp", KVHOST_TYPE_LIGHT), nullptr);
+  kvhost::ControlApi starved = lib;
+  starved.GetNodeInfo = [](tsxSOBJ*, kvNodeInfo*) -> int { throw std::bad_alloc(); };
+  std::unique_ptr<kvhost::HostView> view = kvhost::HostView::Create("Kelvane test host");
+  ASSERT_NE(view, nullptr);
+  view->Attach(&starved);
+  EXPECT_EQ(view->Status(), "Scene: too large for the view to hold; the host keeps it whole");
+  view->Attach(&lib);
+  EXPECT_EQ(view->Status(), "Scene: 1 node, 0 keys");
+  view->Attach(nullptr);
+}
