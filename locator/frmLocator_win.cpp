@@ -86,13 +86,21 @@ void TfLocator::LoadLocations() {
   TLocationsFileContent file = ReadLocationsFile(Ini->PathLoc);
   Combo->Clear();
   Combo->AddItems(file.lines);
-  // What the box gives back is what a save would write. Its items are
-  // zero-terminated texts: a zero byte (every other byte of a UTF-16 file)
-  // cuts an entry, and whatever else the box cuts or changes would come
-  // back as other bytes too.
-  kept_ = file.state == TLocationsFileState::kUnreadable                          ? TKept::kUnreadable
-          : file.state == TLocationsFileState::kRead && Combo->Items() != file.lines ? TKept::kNotHeld
-                                                                                    : TKept::kNo;
+  // What the box gives back is what a save would write: a zero byte (every
+  // other byte of a UTF-16 file) cuts its entry, and what else the box cuts
+  // or changes would come back as other bytes too. The box is read back
+  // only when the bytes alone cannot tell: a big list of plain ASCII opens
+  // without it.
+  kept_ = TKept::kNo;
+  if (file.state == TLocationsFileState::kUnreadable) {
+    kept_ = TKept::kUnreadable;
+  } else if (file.state == TLocationsFileState::kRead) {
+    const TLinesInAList how = HowAListHolds(file.lines);
+    const bool held = how == TLinesInAList::kKeptAsTheyAre ? Combo->ItemCount() == static_cast<int>(file.lines.size())
+                      : how == TLinesInAList::kAskTheList  ? Combo->Items() == file.lines
+                                                           : false;
+    if (!held) kept_ = TKept::kNotHeld;
+  }
   keptFile_ = kept_ == TKept::kNo ? std::string() : Ini->PathLoc;
   toldNotSaved_ = false;
   SpeedButton5->SetHint(Ini->PathLoc);
