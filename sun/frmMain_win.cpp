@@ -239,7 +239,7 @@ void TfMain::GoClick(TObject*) {
   // of earlier ones. A count that does not convert is the run's to report,
   // as it reads its entries.
   int32_t frames = 0;
-  if (TryStrToIntDec("0" + Eframes->Text(), frames) && frames > sun::kMostKeyableFrames) {
+  if (TryStrToIntDec("0" + Eframes->Text(), frames) && !sun::FramesTellApart(frames)) {
     MessageDlg("Too many frames: Go keys at most " + IntToStr(sun::kMostKeyableFrames) + " frames (0 to " +
                    IntToStr(sun::kMostKeyableFrames - 1) +
                    "), as the host cannot tell later frame numbers apart. Please choose fewer frames or a longer "
