@@ -59,6 +59,17 @@ TLocationsFileContent ReadLocationsFile(const std::string& path) {
   return content;
 }
 
+TLinesInAList HowAListHolds(const std::vector<std::string>& lines) {
+  TLinesInAList how = TLinesInAList::kKeptAsTheyAre;
+  for (const std::string& line : lines) {
+    for (const char c : line) {
+      if (c == '\0') return TLinesInAList::kCut;
+      if (static_cast<unsigned char>(c) >= 0x80) how = TLinesInAList::kAskTheList;
+    }
+  }
+  return how;
+}
+
 bool WriteLocationsFile(const std::string& path, const std::vector<std::string>& lines,
                         const TAtomicWriteOptions& options) {
   if (path.empty()) return false;

@@ -33,6 +33,14 @@ struct TLocationsFileContent {
 };
 
 TLocationsFileContent ReadLocationsFile(const std::string& path);
+
+// What a list of zero-terminated texts in the system's ANSI code page (the
+// picker's combo box) makes of `lines`: a zero byte ends a text, so a line
+// with one is cut (every line of a UTF-16 file); bytes 1 to 0x7F are the
+// same characters in every code page, so lines of those alone are kept as
+// they are; what a code page makes of other bytes only the list can tell.
+enum class TLinesInAList { kKeptAsTheyAre, kCut, kAskTheList };
+TLinesInAList HowAListHolds(const std::vector<std::string>& lines);
 // True when the file now holds exactly `lines`; false (the file as it was)
 // when it could not be written, or `path` is empty.
 bool WriteLocationsFile(const std::string& path, const std::vector<std::string>& lines,

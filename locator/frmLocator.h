@@ -41,7 +41,13 @@ class TfLocator : public TForm, public locator::THeldLocation {
   TOpenDialog* OpenFile = nullptr;
 
   void FormCreate(TObject* sender);
+  // StoreState, unless it ran already.
   void FormDestroy(TObject* sender);
+  // What closing keeps: the mode into the view, the window's place into
+  // WinPosBA/WinPosBB, the list into its file. Once only: after it the
+  // picker touches neither the store nor the file. Nothing without a store
+  // or once the window is gone (its list went with it).
+  void StoreState();
   void MapMouseMove(TObject* sender, int shift, int x, int y);
   void MapMouseUp(TObject* sender, TMouseButton button, int shift, int x, int y);
   // The held location into the target.
@@ -52,8 +58,10 @@ class TfLocator : public TForm, public locator::THeldLocation {
   void LoadLocations();
   // The whole list into the file PathLoc names, replacing it in one step; a
   // failure leaves the file as it was. A file that was there but could not
-  // be read when the list was loaded is left alone, so that a list that
-  // never held its entries does not overwrite them.
+  // be read when the list was loaded, or whose lines the list could not
+  // hold as they were (a zero byte, as in a UTF-16 file, ends a text of the
+  // box), is left alone: a list that never held its entries does not
+  // overwrite them.
   void SaveLocations();
   void SpeedButton1Click(TObject* sender);
   void SpeedButton2Click(TObject* sender);
@@ -66,11 +74,19 @@ class TfLocator : public TForm, public locator::THeldLocation {
 
  private:
   void PlaceMap();
+  // Before the first change of a list that is not saved, once per file:
+  // the user is told that the change goes with the window.
+  void TellChangeIsNotSaved();
 
   locator::TLocationTarget& target_;
   char decimalSeparator_;
-  // The file that LoadLocations found but could not read; empty otherwise.
-  std::string unreadFile_;
+  // Whether the list is saved to the file LoadLocations read, and why not.
+  enum class TKept { kNo, kUnreadable, kNotHeld };
+  TKept kept_ = TKept::kNo;
+  // That file, while it is kept.
+  std::string keptFile_;
+  bool toldNotSaved_ = false;
+  bool stored_ = false;
 };
 
 // How the map is shown, shared by every opening of the picker while the
@@ -80,5 +96,10 @@ extern locator::TMapView LocatorView;
 // What the main window's "Get/Set location" does: a fresh picker for
 // `target`, shown modally, freed when it closes.
 void ShowLocator(locator::TLocationTarget& target);
+
+// For the plug-in's unload, before the store is saved and freed: a picker
+// still open (the process ends inside its modal loop) keeps now what its
+// closing would keep (StoreState). Nothing when none is open.
+void StoreOpenLocator();
 
 #endif

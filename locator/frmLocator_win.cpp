@@ -1,5 +1,6 @@
 #include "locator/frmLocator.h"
 
+#include "core/Dialogs.h"
 #include "core/UserLocale.h"
 #include "locator/LocationEntry.h"
 #include "locator/LocationsFile.h"
@@ -44,7 +45,12 @@ void TfLocator::FormCreate(TObject*) {
   LoadLocations();
 }
 
-void TfLocator::FormDestroy(TObject*) {
+void TfLocator::FormDestroy(TObject*) { StoreState(); }
+
+void TfLocator::StoreState() {
+  if (stored_) return;
+  stored_ = true;
+  if (Ini == nullptr || !WindowExists()) return;
   LocatorView.ZoomMode = SpeedButton3->Down();
   Ini->WinPosBA = Left();
   Ini->WinPosBB = Top();
@@ -80,18 +86,46 @@ void TfLocator::LoadLocations() {
   TLocationsFileContent file = ReadLocationsFile(Ini->PathLoc);
   Combo->Clear();
   Combo->AddItems(file.lines);
-  unreadFile_ = file.state == TLocationsFileState::kUnreadable ? Ini->PathLoc : std::string();
+  // What the box gives back is what a save would write: a zero byte (every
+  // other byte of a UTF-16 file) cuts its entry, and what else the box cuts
+  // or changes would come back as other bytes too. The box is read back
+  // only when the bytes alone cannot tell: a big list of plain ASCII opens
+  // without it.
+  kept_ = TKept::kNo;
+  if (file.state == TLocationsFileState::kUnreadable) {
+    kept_ = TKept::kUnreadable;
+  } else if (file.state == TLocationsFileState::kRead) {
+    const TLinesInAList how = HowAListHolds(file.lines);
+    const bool held = how == TLinesInAList::kKeptAsTheyAre ? Combo->ItemCount() == static_cast<int>(file.lines.size())
+                      : how == TLinesInAList::kAskTheList  ? Combo->Items() == file.lines
+                                                           : false;
+    if (!held) kept_ = TKept::kNotHeld;
+  }
+  keptFile_ = kept_ == TKept::kNo ? std::string() : Ini->PathLoc;
+  toldNotSaved_ = false;
   SpeedButton5->SetHint(Ini->PathLoc);
 }
 
 void TfLocator::SaveLocations() {
-  if (!unreadFile_.empty() && unreadFile_ == Ini->PathLoc) return;
+  if (!keptFile_.empty() && keptFile_ == Ini->PathLoc) return;
   WriteLocationsFile(Ini->PathLoc, Combo->Items());
+}
+
+void TfLocator::TellChangeIsNotSaved() {
+  if (keptFile_.empty() || keptFile_ != Ini->PathLoc || toldNotSaved_) return;
+  toldNotSaved_ = true;
+  const std::string why = kept_ == TKept::kUnreadable
+                              ? " could not be read"
+                              : " holds text this list cannot show as it is (a Unicode file, or zero bytes)";
+  MessageDlg(keptFile_ + why + ", so the list is not saved to it: what you add or remove here is lost when the "
+                               "window closes.",
+             TMsgDlgType::mtWarning, mbOK);
 }
 
 void TfLocator::SpeedButton1Click(TObject*) {
   // No name is refused, an empty or a repeated one neither; the file follows
   // when the list is next written.
+  TellChangeIsNotSaved();
   const TLocationFields here = target_.Location();
   Combo->AddItem(MakeLocationEntry(Combo->Text(), here.latitude, here.north, here.longitude, here.east, here.zone));
 }
@@ -99,6 +133,7 @@ void TfLocator::SpeedButton1Click(TObject*) {
 void TfLocator::SpeedButton2Click(TObject*) {
   const int i = Combo->ItemIndex();
   if (i < 0 || i >= Combo->ItemCount()) return;
+  TellChangeIsNotSaved();
   Combo->DeleteItem(i);
   // The entry that followed the removed one, if there is one.
   if (i < Combo->ItemCount()) Combo->SetItemIndex(i);
@@ -124,3 +159,10 @@ void TfLocator::SpeedButton5Click(TObject*) {
 }
 
 void ShowLocator(TLocationTarget& target) { ShowModalForm(new TfLocator(target)); }
+
+void StoreOpenLocator() {
+  TScreen& screen = Screen();
+  for (int i = 0; i < screen.FormCount(); ++i) {
+    if (auto* picker = dynamic_cast<TfLocator*>(screen.Forms(i))) picker->StoreState();
+  }
+}

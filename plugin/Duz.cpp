@@ -1,5 +1,6 @@
 #include "Duz.h"
 
+#include "locator/frmLocator.h"
 #include "plugin/frmAboutbox.h"
 #include "plugin/tsxToolForms.h"
 #include "settings/IniFile.h"
@@ -38,10 +39,14 @@ void SunProcessAttach() {
 // stored; nobody can answer a message now, so a frame count that does not
 // convert keeps the stored one. A window that went with the host's view, or
 // with the thread that made it, has nothing left to read: the store keeps
-// what it held. A failed save leaves the store in place, with what it held.
+// what it held. The location picker, open when the process ends inside its
+// modal loop, keeps its place and its list now: it is freed with the
+// toolkit's last windows, after the store. A failed save leaves the store
+// in place, with what it held.
 void SunProcessDetach() {
   if (Ini == nullptr) return;
   if (MainForm != nullptr && MainForm->WindowExists()) MainForm->StoreToIni(TfMain::TBadNumber::KeepStored);
+  StoreOpenLocator();
   Ini->Save();
   delete Ini;
   Ini = nullptr;

@@ -34,6 +34,13 @@ void RunSunFrames(const SunSite& site, int32_t frames, float stepDays, double t0
   }
 }
 
+// The most frames a run can key: the host takes a frame number as a 32-bit
+// float, which holds every whole number up to 2^24 exactly and no more
+// (16,777,217 lands on 16,777,216), and frames are numbered from 0.
+constexpr int32_t kMostKeyableFrames = (int32_t{1} << 24) + 1;
+// Whether the host can tell every frame of a run of `frames` apart.
+constexpr bool FramesTellApart(int32_t frames) { return frames <= kMostKeyableFrames; }
+
 // What a run reads once from the entries before its first frame.
 struct SunRunInputs {
   SunSite site;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/Dialogs.h"
 #include "core/Exception.h"
 #include "core/SysUtils.h"
 #include "core/UserLocale.h"
@@ -211,6 +212,9 @@ void TfMain::ToggleSection(TPanel* section, TPanel* titleBar) {
     section->SetHeight(section->Tag());
   }
   HeightUpdate();
+  // A field folded away must not take what is typed next: the focus goes to
+  // the title bar that folded it.
+  KeepFocusInSight(titleBar);
 }
 
 void TfMain::Panel6Click(TObject*) { ToggleSection(Panel2, Panel6); }
@@ -231,6 +235,18 @@ void TfMain::Label18Click(TObject*) { ShowHelpContents(HelpFile()); }
 void TfMain::BitBtn1Click(TObject*) { ShowLocator(*this); }
 
 void TfMain::GoClick(TObject*) {
+  // Refused before the scene changes: later frames would land on the keys
+  // of earlier ones. A count that does not convert is the run's to report,
+  // as it reads its entries.
+  int32_t frames = 0;
+  if (TryStrToIntDec("0" + Eframes->Text(), frames) && !sun::FramesTellApart(frames)) {
+    MessageDlg("Too many frames: Go keys at most " + IntToStr(sun::kMostKeyableFrames) + " frames (0 to " +
+                   IntToStr(sun::kMostKeyableFrames - 1) +
+                   "), as the host cannot tell later frame numbers apart. Please choose fewer frames or a longer "
+                   "frame step.",
+               TMsgDlgType::mtError, mbOK);
+    return;
+  }
   // The run keys every frame before the click returns; a year in minutes
   // takes seconds.
   const TWaitCursor wait;

@@ -115,9 +115,10 @@ std::string TComboBox::Item(int index) const {
 }
 
 std::vector<std::string> TComboBox::Items() const {
+  const int count = ItemCount();
   std::vector<std::string> items;
-  items.reserve(static_cast<size_t>(ItemCount()));
-  for (int i = 0; i < ItemCount(); ++i) items.push_back(Item(i));
+  items.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) items.push_back(Item(i));
   return items;
 }
 

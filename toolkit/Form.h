@@ -89,6 +89,10 @@ class TForm : public TWinControl {
   TControl* FocusedControl() const;
   // The control of this form whose window is `h` or holds it, or null.
   TControl* ControlOfWindow(TWindowHandle h) const;
+  // When the control with the focus can no longer be used (a section folded
+  // over it, or greyed out), the focus goes to `fallback`, or, when that
+  // is no tab stop either, to the next tab stop after it.
+  void KeepFocusInSight(TControl* fallback);
   bool Modal() const { return modal_; }
 
   // Every control of the form, by component name (not the form itself).

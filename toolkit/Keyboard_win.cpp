@@ -167,11 +167,22 @@ bool IsPushButton(const TControl* c) {
   return dynamic_cast<const TButton*>(c) != nullptr || dynamic_cast<const TSpeedButton*>(c) != nullptr;
 }
 
+// A fold's title bar: a panel the keyboard reaches.
+bool IsTitleBar(const TControl* c) {
+  auto* panel = dynamic_cast<const TPanel*>(c);
+  return panel != nullptr && panel->Focusable();
+}
+
+// What Enter presses when it has the focus.
+bool PressesOnEnter(const TControl* c) { return IsPushButton(c) || IsTitleBar(c); }
+
 void Push(TControl* c) {
   if (auto* button = dynamic_cast<TButton*>(c)) {
     button->Click();
   } else if (auto* tool = dynamic_cast<TSpeedButton*>(c)) {
     tool->Click();
+  } else if (auto* panel = dynamic_cast<TPanel*>(c)) {
+    panel->Click();
   }
 }
 
@@ -238,7 +249,7 @@ TDialogAction KeyAction(const TForm& form, const TControl* focus, MSG& msg, WPAR
     case VK_DOWN:
       return dynamic_cast<const TRadioButton*>(focus) != nullptr ? kNextInGroup : kNoAction;
     case VK_RETURN:
-      return IsPushButton(focus) || FindButton(form, false) != nullptr ? kEnter : kNoAction;
+      return PressesOnEnter(focus) || FindButton(form, false) != nullptr ? kEnter : kNoAction;
     case VK_ESCAPE:
       return FindButton(form, true) != nullptr || form.Modal() ? kEscape : kNoAction;
     case VK_F1:
@@ -313,7 +324,7 @@ void TForm::DialogKey(uintptr_t wParam, intptr_t lParam) {
       break;
     }
     case kEnter:
-      if (IsPushButton(focus)) {
+      if (PressesOnEnter(focus)) {
         Push(focus);
       } else if (TButton* button = FindButton(*this, false)) {
         button->Click();
@@ -356,8 +367,24 @@ void TForm::RestoreFocus() {
   if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(handle_, lastFocus_) &&
       IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_)) {
     SetFocus(lastFocus_);
-  } else if (TControl* first = NextTabStop(*this, nullptr, true)) {
-    FocusControl(first);
+    return;
+  }
+  // A title bar is a stop but no field: the focus starts where the user
+  // types or chooses, on a title bar only when every section is folded.
+  HWND root = handle_;
+  TControl* first = FindAround(*this, nullptr, true,
+                               [root](TControl* c) { return IsTabStop(c, root) && !IsTitleBar(c); });
+  if (first == nullptr) first = NextTabStop(*this, nullptr, true);
+  if (first != nullptr) FocusControl(first);
+}
+
+void TForm::KeepFocusInSight(TControl* fallback) {
+  TControl* focus = FocusedControl();
+  if (focus == nullptr || Usable(focus, handle_)) return;
+  if (fallback != nullptr && IsTabStop(fallback, handle_)) {
+    FocusControl(fallback);
+  } else if (TControl* next = NextTabStop(*this, focus, true)) {
+    FocusControl(next);
   }
 }
 

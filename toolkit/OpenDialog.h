@@ -13,7 +13,9 @@ class TOpenDialog : public TControl {
   // Pairs of description and pattern, separated by '|':
   // "Text file|*.txt|All files|*.*".
   std::string Filter;
-  std::string DefaultExt;  // with or without "*.": "*.txt" and "txt" both add .txt
+  // With or without "*.": "*.txt" and "txt" both add .txt, to a chosen
+  // name without an extension that is not there as it stands.
+  std::string DefaultExt;
   std::string FileName;    // preset before Execute, the choice after it
 
   // Shows the dialog owned by the form's window; true and FileName set when

@@ -48,10 +48,14 @@ bool TOpenDialog::Execute() {
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
   if (!GetOpenFileNameA(&ofn)) return false;
   FileName = buffer.c_str();
-  // A name typed without an extension gets the default one; not every
-  // version of the dialog adds it itself.
+  // As the system's dialog does it, which not every version does itself: a
+  // name without an extension gets the default one unless a file or folder
+  // of that very name is there.
   size_t base = FileName.find_last_of("\\/:");
   base = base == std::string::npos ? 0 : base + 1;
-  if (!ext.empty() && FileName.find('.', base) == std::string::npos) FileName += "." + ext;
+  if (!ext.empty() && FileName.find('.', base) == std::string::npos &&
+      GetFileAttributesA(FileName.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    FileName += "." + ext;
+  }
   return true;
 }

@@ -1,5 +1,8 @@
 // A panel: a container with bevels and an optional caption; title bars of
-// folding sections are panels with a click handler.
+// folding sections are panels with a click handler. A panel is no tab stop
+// unless its layout says `TabStop = True`: then Tab reaches it, it shows a
+// focus rectangle while it has the focus, and Space or Enter clicks it, as
+// a fold's title bar should answer the keyboard.
 #ifndef KELVANE_TOOLKIT_PANEL_H
 #define KELVANE_TOOLKIT_PANEL_H
 
@@ -13,6 +16,9 @@ class TPanel : public TWinControl {
   TBevelCut BevelInner() const { return bevelInner_; }
   TBevelCut BevelOuter() const { return bevelOuter_; }
   TAlignment Alignment() const { return alignment_; }
+  // A tab stop that Space and Enter click.
+  bool Focusable() const { return tabStopGiven_ && TabStop(); }
+  void Click() { Fire(OnClick); }
 
   bool ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFormBinder& binder) override;
   void CreateHandle() override;
@@ -27,6 +33,7 @@ class TPanel : public TWinControl {
   int bevelWidth_ = 1;
   int borderWidth_ = 0;
   TAlignment alignment_ = TAlignment::taCenter;
+  bool tabStopGiven_ = false;
   TMousePress press_;
 };
 

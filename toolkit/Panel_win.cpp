@@ -55,6 +55,9 @@ bool TPanel::ReadProperty(const TLayoutProperty& p, const TLayoutReader& r, TFor
                                                     {"taCenter", int(TAlignment::taCenter)},
                                                     {"taRightJustify", int(TAlignment::taRightJustify)}}));
   } else {
+    // A panel is no tab stop by default; the layout's TabStop is the
+    // control's own.
+    if (p.name == "TabStop") tabStopGiven_ = true;
     return TWinControl::ReadProperty(p, r, binder);
   }
   return true;
@@ -72,7 +75,7 @@ TBounds TPanel::AlignArea() const {
 void TPanel::CreateHandle() {
   RegisterToolkitClass(kPanelClass, ObjectWndProc<TPanel>);
   // A control parent: whoever walks the fields with the keyboard goes into it.
-  CreateWindowOf(kPanelClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, caption_);
+  CreateWindowOf(kPanelClass, WS_CLIPSIBLINGS | (Focusable() ? WS_TABSTOP : 0), WS_EX_CONTROLPARENT, caption_);
 }
 
 void TPanel::Paint() {
@@ -95,6 +98,11 @@ void TPanel::Paint() {
               align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
   }
+  if (GetFocus() == handle_) {
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    DrawFocusRect(dc, &r);
+  }
   EndPaint(handle_, &ps);
 }
 
@@ -110,6 +118,18 @@ intptr_t TPanel::WndProc(unsigned message, uintptr_t wParam, intptr_t lParam) {
     case WM_SIZE:
       Realign();
       InvalidateRect(handle_, nullptr, TRUE);
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(handle_, nullptr, FALSE);
+      break;
+    case WM_KEYDOWN:
+      // Once a press, not again while the key repeats; Enter comes through
+      // the toolkit's keyboard (toolkit/Keyboard.h).
+      if (wParam == VK_SPACE && Focusable() && (lParam & (1 << 30)) == 0) {
+        Click();
+        return 0;
+      }
       break;
     case WM_LBUTTONDOWN:
       press_.Down(handle_);

@@ -92,6 +92,27 @@ TEST(LocationsFile, LinesOfTheBytes) {
   EXPECT_EQ(JoinLocationLines({"A\nB"}), "A\nB\r\n");
 }
 
+// What the bytes alone tell of a list of zero-terminated texts: a zero
+// anywhere cuts, plain ASCII (line ends and controls included) stays, any
+// byte from 0x80 up leaves it to the list.
+TEST(LocationsFile, WhatAListMakesOfTheLines) {
+  using namespace std::string_literals;
+  struct Case {
+    Lines lines;
+    TLinesInAList how;
+  } cases[] = {
+      {{}, TLinesInAList::kKeptAsTheyAre},
+      {{"Home [52.12N, 26.06E, 2]", "", "A\nB\t\x01\x7F"}, TLinesInAList::kKeptAsTheyAre},
+      {{"K\xF8" "benhavn [55.40N, 12.34E, 1]"}, TLinesInAList::kAskTheList},
+      {{"\xFF\xFEH\0o\0"s}, TLinesInAList::kCut},  // UTF-16 with its byte-order mark
+      {{"K\xF8" "benhavn", "Home\0 note"s}, TLinesInAList::kCut},
+      {{"\0"s, "\x80"}, TLinesInAList::kCut},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HowAListHolds(c.lines), c.how) << testing::PrintToString(c.lines);
+  }
+}
+
 TEST(LocationsFile, ReadAndWrittenBack) {
   ScratchFolder folder("kelvane-locations-");
   const std::string path = folder.File("Locations.txt");

@@ -14,6 +14,7 @@
 #include "sun/SunModel.h"
 #include "tests/locator/LocatorFixture_win.h"
 #include "tests/support/CapitalsSource.h"
+#include "tests/support/MessageBoxes.h"
 
 namespace {
 
@@ -217,6 +218,27 @@ TEST_F(LocationsList, AnotherFileIsOpenedAfterTheListIsSavedToTheOldOne) {
   EXPECT_EQ(Get("Third.txt"), "");
 }
 
+// The dialog's default extension goes only to a name without one that is
+// not there as it stands: a file named without an extension opens as it is
+// and is written back to itself.
+TEST_F(LocationsList, AFileWithoutAnExtensionOpensAsItIs) {
+  Put("Old [1.00N, 2.00E, 3]\r\n");
+  Put("Mine [4.00S, 5.00W, -6]\r\n", "Places");
+  const DWORD thread = GetCurrentThreadId();
+  WithPicker([&](TfLocator& p) {
+    OpenDialogSeen seen;
+    std::thread user = AnswerOpenDialog(thread, H(&p), ListPath("Places"), seen);
+    Click(p.SpeedButton5);
+    user.join();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(ini->PathLoc, ListPath("Places"));
+    EXPECT_EQ(p.Combo->Items(), std::vector<std::string>{"Mine [4.00S, 5.00W, -6]"});
+    Click(p.SpeedButton1);
+  });
+  EXPECT_EQ(Get("Places"), "Mine [4.00S, 5.00W, -6]\r\n [0N, 0E, 0]\r\n");
+  EXPECT_FALSE(Exists(ListPath("Places.txt")));
+}
+
 TEST_F(LocationsList, CancellingTheDialogChangesNothing) {
   Put("Old [1.00N, 2.00E, 3]\r\n");
   const DWORD thread = GetCurrentThreadId();
@@ -241,11 +263,15 @@ TEST_F(LocationsList, AFileThatCouldNotBeReadOrWrittenIsKept) {
   Put(kept);
   HANDLE held = CreateFileA(ListPath().c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  MessageBoxAnswerer boxes;
   WithPicker([&](TfLocator& p) {
     EXPECT_EQ(p.Combo->ItemCount(), 0) << "held by another program while the picker opened";
     CloseHandle(held);
     Click(p.SpeedButton1);
   });
+  EXPECT_EQ(boxes.Stop(), std::vector<std::string>{"[warning; OK] " + ListPath() +
+                                                   " could not be read, so the list is not saved to it: what you "
+                                                   "add or remove here is lost when the window closes."});
   EXPECT_EQ(Get(), kept);
 
   SetFileAttributesA(ListPath().c_str(), FILE_ATTRIBUTE_READONLY);
@@ -257,32 +283,90 @@ TEST_F(LocationsList, AFileThatCouldNotBeReadOrWrittenIsKept) {
   SetFileAttributesA(ListPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A file whose bytes the list cannot hold as it reads them (the box keeps
+// zero-terminated texts) is not written over, as one that could not be read
+// is not: opening and closing the picker leaves it as it was, and the first
+// change of the list says once that it is not saved. A file the list holds
+// is written back as before, its line ends made CR LF.
+TEST_F(LocationsList, AFileTheListCannotHoldAsReadIsNotWrittenOver) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : Local("Home [52.12N, 26.06E, 2]\r\nLima [12.03S, 77.02W, -5]\r\n")) utf16 += std::string{c, '\0'};
+  const std::string zeroInAName = Local(std::string("Home\0 note [52.12N, 26.06E, 2]\r\n", 33));
+  std::mt19937 random(20260107);
+  std::string noise(64u << 10, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  const std::string added = " [0N, 0E, 0]\r\n";
+  const std::string notSaved =
+      " holds text this list cannot show as it is (a Unicode file, or zero bytes), so the list is not saved "
+      "to it: what you add or remove here is lost when the window closes.";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string written;  // by an opening and a closing; "": the file as it was
+  } cases[] = {
+      {"UTF-16 with a byte-order mark", utf16, ""},
+      {"a zero byte in an entry", zeroInAName, ""},
+      {"64 KB of random bytes", noise, ""},
+      {"a list the box holds", "A\nB\rC\x1A" "after the end", "A\nB\r\nC\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool kept = c.written.empty();
+    Put(c.file);
+    WithPicker([](TfLocator&) {});
+    EXPECT_TRUE(Get() == (kept ? c.file : c.written)) << "opened and closed: " << Get().size() << " bytes";
+
+    MessageBoxAnswerer boxes;
+    WithPicker([&](TfLocator& p) {
+      const int items = p.Combo->ItemCount();
+      Click(p.SpeedButton1);
+      Click(p.SpeedButton1);
+      EXPECT_EQ(p.Combo->ItemCount(), items + 2) << "the list works in the session";
+      Choose(p.Combo, 0);
+      Click(p.SpeedButton2);
+    });
+    const std::vector<std::string> told = boxes.Stop();
+    if (kept) {
+      EXPECT_EQ(told, std::vector<std::string>{"[warning; OK] " + ListPath() + notSaved}) << "said once";
+      EXPECT_TRUE(Get() == c.file) << "changed and closed";
+    } else {
+      EXPECT_EQ(told, std::vector<std::string>{});
+      EXPECT_EQ(Get(), "C\r\n" + added + added);
+    }
+  }
+}
+
 // The file's line rules applied on their own, for bytes of any kind: the data
 // ends at the first byte 0x1A; a CR ends a line and takes an LF right after
-// it along; what follows the last line end is a line too. The list box holds
-// zero-terminated texts: an item ends at its line's first zero.
+// it along; what follows the last line end is a line too.
 std::vector<std::string> ItemsOf(const std::string& bytes) {
   const std::string data = bytes.substr(0, bytes.find('\x1A'));
   std::vector<std::string> items;
   for (std::string::size_type from = 0; from < data.size();) {
     const std::string::size_type cr = std::min(data.find('\r', from), data.size());
     const std::string line = data.substr(from, cr - from);
-    items.push_back(line.substr(0, line.find('\0')));
+    items.push_back(line);
     from = cr + 1;
     if (from < data.size() && data[from] == '\n') ++from;
   }
   return items;
 }
 
-// What closing the picker writes for those items: each, then CR LF.
-std::string WrittenFor(const std::vector<std::string>& items) {
+// What closing the picker leaves of `file`, whose lines are `items`: each,
+// then CR LF; the file as it was when a line holds a zero byte, which ends
+// a text of the list box.
+std::string WrittenFor(const std::string& file, const std::vector<std::string>& items) {
   std::string bytes;
-  for (const std::string& item : items) bytes += item + "\r\n";
+  for (const std::string& item : items) {
+    if (item.find('\0') != std::string::npos) return file;
+    bytes += item + "\r\n";
+  }
   return bytes;
 }
 
 // At the sizes a list can reach, and of bytes that are no list at all: the
-// picker opens, and closes writing back what it read.
+// picker opens, and closes writing back what it read, or leaving a file
+// whose lines it could not hold as they were.
 TEST_F(LocationsList, LargeAndRandomFilesOpenAndAreWrittenBack) {
   std::string tenMegabytes;
   int places = 0;
@@ -311,8 +395,8 @@ TEST_F(LocationsList, LargeAndRandomFilesOpenAndAreWrittenBack) {
   } cases[] = {
       {"10 MB", tenMegabytes, static_cast<size_t>(places), tenMegabytes},
       {"a line of 1 MB", longLine, 2, longLine},
-      {"random bytes", noise, noiseItems.size(), WrittenFor(noiseItems)},
-      {"random bytes to the end", noiseToTheEnd, noiseToTheEndItems.size(), WrittenFor(noiseToTheEndItems)},
+      {"random bytes", noise, noiseItems.size(), WrittenFor(noise, noiseItems)},
+      {"random bytes to the end", noiseToTheEnd, noiseToTheEndItems.size(), noiseToTheEnd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -128,6 +128,31 @@ TEST_F(GoRun, ARigTheHostWillNotBuildEndsTheRunAfterItsMessage) {
   EXPECT_EQ(Host().Info(Host().FindNode("SUN")).keyCount, 3);
 }
 
+// The host takes the frame number as a 32-bit float, which cannot tell
+// frame 16,777,217 from 16,777,216: Go refuses a count with such frames
+// before it changes anything in the scene.
+TEST_F(GoRun, AFrameCountTheHostCannotTellApartIsRefusedFirst) {
+  TfMain& f = Form();
+  ASSERT_TRUE(f.ClearLights->Checked()) << "Go would clear every light";
+  Type(f.Eframes, "16777218");
+  Fresh();
+  tsxSOBJ* lamp = Host().AddNode(nullptr, "Lamp", KVHOST_TYPE_LIGHT);
+  tsxSOBJ* oldRig = Host().AddNode(nullptr, "SUN", KVHOST_TYPE_GROUP);
+  {
+    MessageBoxAnswerer boxes;
+    Press(f.Go);
+    EXPECT_EQ(boxes.Described(),
+              std::vector<std::string>{"[error; OK] Too many frames: Go keys at most 16777217 frames (0 to "
+                                       "16777216), as the host cannot tell later frame numbers apart. Please "
+                                       "choose fewer frames or a longer frame step."});
+  }
+  EXPECT_EQ(Host().Names(), std::vector<std::string>{}) << "not one call to the host";
+  EXPECT_EQ(Host().CallCount("tsxSceneDraw"), 0);
+  EXPECT_EQ(Host().Info(lamp).deleted, 0);
+  EXPECT_EQ(Host().Info(oldRig).deleted, 0);
+  EXPECT_EQ(f.Eframes->Text(), "16777218") << "the count stays as typed";
+}
+
 // Go reads latitude, longitude, time zone, frame count, north and step in
 // this order; the first text that does not convert stops the run before its
 // first key with the framework's report naming that text, the rig already

@@ -650,19 +650,19 @@ std::vector<std::string> Visits(const TForm& f, WORD key, int count, std::initia
   return seen;
 }
 
-// Tab goes through the window in the order of its design; a radio group is
-// one stop at its checked button, and fields that are off or folded away
-// are skipped.
+// Tab goes through the window in the order of its design, each section's
+// title bar before its fields; a radio group is one stop at its checked
+// button, and fields that are off or folded away are skipped.
 TEST_F(MainWindow, TabVisitsTheFieldsInTheOrderOfTheDesign) {
   ini->UseStopDate = true;  // the frame count is off
   TfMain& f = Make();
   ASSERT_EQ(f.FocusedControl(), f.LocLat) << "the focus starts on the first field";
   const std::vector<std::string> order = {
       "LocLatN", "LocLong", "LocLongEast", "LocTimeZoneC", "BitBtn1", "LocNorth",
-      "chkLST", "BMonth", "BDay", "BHour", "Echeck1", "EMonth", "EDay", "EHour",
-      "AniStep1", "AniStep2", "Go",
-      "GetLightProp", "CreateLight2", "GetLight2Prop", "CreateReflection", "GetReflectProp",
-      "ChangeLightIntensity", "ClearLights", "LocLat"};
+      "Panel5", "chkLST", "BMonth", "BDay", "BHour", "Echeck1", "EMonth", "EDay", "EHour",
+      "Panel8", "AniStep1", "AniStep2", "Go",
+      "Panel9", "GetLightProp", "CreateLight2", "GetLight2Prop", "CreateReflection", "GetReflectProp",
+      "ChangeLightIntensity", "ClearLights", "Panel6", "LocLat"};
   EXPECT_EQ(Visits(f, VK_TAB, static_cast<int>(order.size())), order);
   std::vector<std::string> back(order.rbegin() + 1, order.rend());
   back.push_back("LocLat");
@@ -670,7 +670,66 @@ TEST_F(MainWindow, TabVisitsTheFieldsInTheOrderOfTheDesign) {
 
   ClickAt(H(f.Panel5), 20, 5);  // Start and stop time folded away
   SetFocus(H(f.LocNorth));
-  EXPECT_EQ(Visits(f, VK_TAB, 2), (std::vector<std::string>{"AniStep1", "AniStep2"}));
+  EXPECT_EQ(Visits(f, VK_TAB, 4), (std::vector<std::string>{"Panel5", "Panel8", "AniStep1", "AniStep2"}));
+}
+
+// The pixels of a control's window as the screen shows them.
+std::vector<COLORREF> PixelsOf(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  HDC dc = GetDC(h);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < r.bottom; ++y) {
+    for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(h, dc);
+  return pixels;
+}
+
+// A folded section opens again from the keyboard: its title bar takes the
+// focus from Tab, shows it, and folds or opens its section with Space or
+// Enter; Tab from a folded title bar goes on to the next section's.
+TEST_F(MainWindow, TitleBarsFoldAndOpenTheirSectionsFromTheKeyboard) {
+  TfMain& f = Make();
+  HWND w = H(&f);
+  const std::vector<COLORREF> unfocused = PixelsOf(H(f.Panel6));
+  EXPECT_EQ(Visits(f, VK_TAB, 1, {VK_SHIFT}), std::vector<std::string>{"Panel6"}) << "before its first field";
+  const std::vector<COLORREF> focused = PixelsOf(H(f.Panel6));
+  EXPECT_NE(focused, unfocused) << "the focused title bar shows its focus";
+  struct Step {
+    WORD key;
+    int height;  // of the Location section afterwards
+  } steps[] = {{VK_SPACE, 18}, {VK_SPACE, 127}, {VK_RETURN, 18}, {VK_RETURN, 127}, {VK_SPACE, 18}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key == VK_SPACE ? "Space" : "Enter");
+    wintest::TypeKey(step.key);
+    EXPECT_EQ(f.Panel2->Height(), step.height);
+    EXPECT_EQ(ClientHeightOf(w), 478 - 127 + step.height);
+    EXPECT_EQ(f.FocusedControl(), f.Panel6);
+  }
+  EXPECT_TRUE(IsWindowVisible(w)) << "Enter pressed no default button";
+  EXPECT_EQ(Visits(f, VK_TAB, 2), (std::vector<std::string>{"Panel5", "chkLST"}));
+  EXPECT_EQ(PixelsOf(H(f.Panel6)), unfocused) << "the focus shown no more";
+  f.StoreToIni();
+  EXPECT_FALSE(ini->SetOpnB);
+}
+
+// A fold that hides the focused field moves the focus to its title bar, so
+// what is typed next goes nowhere hidden; a fold elsewhere leaves it.
+TEST_F(MainWindow, FoldingAwayTheFocusedFieldMovesTheFocusToItsTitleBar) {
+  TfMain& f = Make();
+  ASSERT_EQ(f.FocusedControl(), f.LocLat);
+  ClickAt(H(f.Panel6), 20, 5);
+  ASSERT_EQ(f.Panel2->Height(), 18);
+  EXPECT_EQ(f.FocusedControl(), f.Panel6);
+  wintest::TypeKey('5');
+  EXPECT_EQ(f.LocLat->Text(), "0") << "the hidden latitude keeps its text";
+
+  SetFocus(H(f.AniStep1));
+  ClickAt(H(f.Panel9), 20, 5);  // Options folded, the step's section stays
+  EXPECT_EQ(f.FocusedControl(), f.AniStep1);
+  ClickAt(H(f.Panel8), 20, 5);
+  EXPECT_EQ(f.FocusedControl(), f.Panel8);
 }
 
 TEST_F(MainWindow, ArrowsChooseInTheNorthSouthEastWestAndEndGroups) {

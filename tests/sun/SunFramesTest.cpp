@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sun/SunFrames.h"
@@ -242,3 +243,20 @@ TEST_F(SunFrames, TheZenithIsAtPiOverTwoOnEveryDay) {
 }
 
 }  // namespace
+
+// The host gets each frame number as a 32-bit float: up to the last frame of
+// the largest count Go keys, every number arrives as itself, so no two
+// frames share a key; the first frame past it would land on the one before.
+TEST(KeyableFrames, EveryFrameOfTheLargestCountIsItsOwnFloat) {
+  const int32_t largest = 16777217;
+  for (const auto& [frames, apart] : {std::pair<int32_t, bool>{0, true}, {1, true}, {largest, true},
+                                      {largest + 1, false}, {std::numeric_limits<int32_t>::max(), false}}) {
+    EXPECT_EQ(FramesTellApart(frames), apart) << frames << " frames";
+  }
+  int32_t wrong = -1;
+  for (int32_t i = 0; i < largest && wrong < 0; ++i) {
+    if (static_cast<double>(static_cast<float>(i)) != i) wrong = i;
+  }
+  EXPECT_EQ(wrong, -1) << "the first frame number that is no float of its own";
+  EXPECT_EQ(static_cast<float>(largest), static_cast<float>(largest - 1)) << "one frame more shares a key";
+}

@@ -213,9 +213,26 @@ std::string Alternatives(const TSetting& s) {
   return out;
 }
 
+// A text of the scenario as a refusal echoes it: every byte outside
+// printable ASCII as \xNN, so that what the file holds reaches a terminal
+// as text, never as control codes (the main job's scripts print theirs so).
+std::string Printable(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127) {
+      out += c;
+    } else {
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+  }
+  return out;
+}
+
 std::string NotWhole(const std::string& name, int low, int high, const std::string& value) {
   return "'" + name + "' wants a whole number from " + IntToStr(low) + " to " + IntToStr(high) + ", not '" +
-         value + "'";
+         Printable(value) + "'";
 }
 
 // Stores `value` into its field; the reason when it does not fit.
@@ -246,7 +263,7 @@ std::string Apply(const TSetting& s, const std::string& value, char decimalSepar
         }
         return "";
       }
-      return refused + Alternatives(s) + ", not '" + value + "'";
+      return refused + Alternatives(s) + ", not '" + Printable(value) + "'";
   }
   return "";
 }
@@ -324,7 +341,7 @@ TScenario ReadScenario(const std::string& text, char decimalSeparator) {
     const std::string where = "line " + IntToStr(static_cast<std::int64_t>(lineNumber)) + ": ";
     const THostSetting* h = FindHost(words[0]);
     const TSetting* s = h ? nullptr : Find(words[0]);
-    if (!h && !s) return Refused(where + "unknown setting '" + words[0] + "'");
+    if (!h && !s) return Refused(where + "unknown setting '" + Printable(words[0]) + "'");
     const std::string name = h ? h->name : s->name;
     if (words.size() != 2) return Refused(where + "'" + name + "' wants one value");
     bool& seen = h ? hostGiven[h - kHostSettings] : given[s - kSettings];

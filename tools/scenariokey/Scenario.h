@@ -42,6 +42,8 @@ struct TScenario {
 // of its choices, a whole number out of its range; and an end given both as
 // a date and as frames, or not at all. Other texts are taken as they are: one
 // the main window cannot read (a step of "1x") is the window's to report.
+// What a refusal echoes of the text has every byte outside printable ASCII
+// written as \xNN.
 TScenario ReadScenario(const std::string& text, char decimalSeparator);
 
 // Every setting of a scenario by name, as a scenario would write it

@@ -145,13 +145,19 @@ int ChoiceOption(const std::string& option, const std::string& text) {
   throw BadArgument(option + " wants " + s.choicesText + ", not '" + text + "'");
 }
 
-void CheckHour(const std::string& option, const std::string& text) {
-  if (text.find(':') == std::string::npos) throw BadArgument(option + " wants hh:mm, not '" + text + "'");
+// The hour goes into the run as typed. A text without a colon reads as
+// 00:00, as the window reads it, and the note says so; a part that is no
+// number, which the window would skip without a word, is refused.
+std::string CheckHour(const std::string& option, const std::string& what, const std::string& text) {
+  if (text.find(':') == std::string::npos) {
+    return "sunpath: note: " + what + " '" + text + "' read as 00:00 (no colon)\n";
+  }
   try {
     sun::ParseHourText(text);
   } catch (const Exception& e) {
     throw BadArgument(option + ": " + e.Message());
   }
+  return "";
 }
 
 // The day goes into the run as typed, which the day box would hold.
@@ -203,8 +209,9 @@ TPlan Plan(SunPathCommandLine line, char defaultSeparator) {
   e.endMonthIndex = WholeOption("--end-month", get("--end-month")) - 1;
   CheckDay("--start-day", get("--start-day"));
   CheckDay("--end-day", get("--end-day"));
-  CheckHour("--start-hour", get("--start-hour"));
-  CheckHour("--end-hour", get("--end-hour"));
+  std::string notes = CheckHour("--start-hour", "start hour", get("--start-hour"));
+  const std::string endHourNote = CheckHour("--end-hour", "end hour", get("--end-hour"));
+  if (byDate) notes += endHourNote;
   e.stepUnitIndex = ChoiceOption("--unit", get("--unit"));
   e.latitude = get("--lat");
   e.longitude = get("--long");
@@ -222,7 +229,6 @@ TPlan Plan(SunPathCommandLine line, char defaultSeparator) {
   // The window lowers an impossible start day when the start changes, and the
   // end day when it reads the end; the notes say so once the run is sure.
   sun::SunTimes times = sun::NewYearTimes(year);
-  std::string notes;
   sun::BMonthChange(e, year);
   if (e.startDay != get("--start-day")) notes += "sunpath: note: start day lowered to " + e.startDay + "\n";
   const float step = sun::FrameStep(e, sep);  // a step text that does not convert stops here

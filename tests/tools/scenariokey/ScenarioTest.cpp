@@ -53,6 +53,12 @@ TEST(ScenarioRead, RefusesWithOneLineNamingTheLine) {
       {"", "give the end: end-month/end-day/end-hour or frames"},
       {"# nothing but a comment\n\n   \n", "give the end: end-month/end-day/end-hour or frames"},
       {"lat 46.03\n", "give the end: end-month/end-day/end-hour or frames"},
+      // What the refusal echoes of the text, every byte outside printable
+      // ASCII as \xNN: it reaches a terminal as text, never as control codes.
+      {"frames 3\n\x1b[2J\xff\\ 4\n", "line 2: unknown setting '\\x1b[2J\\xff\\'"},
+      {"frames 3\nlat-hemi \xc3\x89\n", "line 2: 'lat-hemi' wants N or S, not '\\xc3\\x89'"},
+      {"zone 1\x7f\nframes 3", "line 1: 'zone' wants a whole number from -12 to 12, not '1\\x7f'"},
+      {"frame-rate 3\x01\nframes 3", "line 1: 'frame-rate' wants a whole number from 1 to 1000, not '3\\x01'"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);

@@ -91,6 +91,40 @@ TEST_F(SunPath, ImpossibleDaysAreLoweredWithANote) {
   EXPECT_EQ(Table(r.out).size(), 1u + 62u);  // 28 February to 30 April
 }
 
+// An hour without a colon reads as 00:00, as the window reads it, with a
+// note; the frames are those of 00:00 typed out.
+TEST_F(SunPath, AnHourWithoutAColonReadsAsMidnightWithANote) {
+  struct Row {
+    std::vector<std::string> args;
+    std::vector<std::string> asTyped;  // the same run with the hours the window reads
+    const char* notes;
+  } rows[] = {
+      {{"--frames", "3", "--start-hour", "12"},
+       {"--frames", "3", "--start-hour", "00:00"},
+       "sunpath: note: start hour '12' read as 00:00 (no colon)\n"},
+      {{"--frames", "3", "--start-hour", ""},
+       {"--frames", "3", "--start-hour", "00:00"},
+       "sunpath: note: start hour '' read as 00:00 (no colon)\n"},
+      {{"--end-month", "1", "--end-day", "2", "--start-hour", "7", "--end-hour", "x", "--start-month", "2",
+        "--start-day", "31"},
+       {"--end-month", "1", "--end-day", "2", "--start-hour", "00:00", "--end-hour", "00:00", "--start-month", "2",
+        "--start-day", "31"},
+       "sunpath: note: start hour '7' read as 00:00 (no colon)\n"
+       "sunpath: note: end hour 'x' read as 00:00 (no colon)\n"
+       "sunpath: note: start day lowered to 28\n"},
+  };
+  for (Row& r : rows) {
+    SCOPED_TRACE(r.notes);
+    for (auto* args : {&r.args, &r.asTyped}) args->insert(args->end(), {"--year", "2026", "--unit", "Day"});
+    const Result result = RunSunPath(r.args);
+    const Result asTyped = RunSunPath(r.asTyped);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, r.notes);
+    EXPECT_EQ(result.out, asTyped.out);
+    EXPECT_GT(Table(result.out).size(), 1u);
+  }
+}
+
 TEST_F(SunPath, NoFramesForAnEmptyCount) {
   const Result r = RunSunPath({"--frames", "", "--year", "2026"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -125,7 +159,6 @@ TEST_F(SunPath, BadArgumentsGiveOneLineAndFail) {
        "sunpath: --unit wants Minut, Hour, Day, Week or Month, not 'Minute'\n"},
       {{"--frames", "3", "--start-month", "0"}, "sunpath: --start-month wants a whole number from 1 to 12, not '0'\n"},
       {{"--frames", "3", "--start-day", "x"}, "sunpath: --start-day wants a day from 1 to 32, not 'x'\n"},
-      {{"--frames", "3", "--start-hour", "12"}, "sunpath: --start-hour wants hh:mm, not '12'\n"},
       {{"--frames", "3", "--start-hour", "ab:cd"}, "sunpath: --start-hour: '0cd' is not a valid integer value\n"},
       {{"--frames", "3", "--sep", ",,"}, "sunpath: --sep wants one character that is not a digit, not ',,'\n"},
       {{"--frames", "3", "--year", "0"}, "sunpath: --year wants a whole number from 1 to 65534, not '0'\n"},
