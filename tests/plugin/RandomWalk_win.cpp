@@ -109,9 +109,7 @@ std::string Lower(std::string text) {
 // What other threads watch: faults of the processor and steps that hang.
 
 struct Trouble {
-  std::atomic<int> count{0};
-  DWORD codes[32] = {};
-  void* addresses[32] = {};
+  std::atomic<int> count{0};  // processor faults seen, each said when it happened
   std::atomic<bool> exiting{false};
   // The step in progress, for the watchdog.
   std::atomic<bool> inAction{false};
@@ -143,18 +141,22 @@ bool IsProcessorFault(DWORD code) {
 LONG CALLBACK WatchExceptions(EXCEPTION_POINTERS* info) {
   const DWORD code = info->ExceptionRecord->ExceptionCode;
   if (!IsProcessorFault(code)) return EXCEPTION_CONTINUE_SEARCH;
-  const int i = trouble.count++;
-  if (i < 32) {
-    trouble.codes[i] = code;
-    trouble.addresses[i] = info->ExceptionRecord->ExceptionAddress;
+  ++trouble.count;
+  // Said at once: the process may not live to the end of the step.
+  void* address = info->ExceptionRecord->ExceptionAddress;
+  HMODULE module = nullptr;
+  char name[MAX_PATH] = "no module: code that is gone";
+  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         static_cast<LPCSTR>(address), &module)) {
+    GetModuleFileNameA(module, name, sizeof name);
   }
-  if (trouble.exiting) {
-    char line[160];
-    std::snprintf(line, sizeof line, "FAULT: exception 0x%08lX at %p while the process exits\n",
-                  static_cast<unsigned long>(code), info->ExceptionRecord->ExceptionAddress);
-    RawWrite(line);
-    TerminateProcess(GetCurrentProcess(), 6);
-  }
+  char line[MAX_PATH + 800];
+  std::snprintf(line, sizeof line, "FAULT: first-chance exception 0x%08lX at %p (%s) %s %s\n",
+                static_cast<unsigned long>(code), address, name, trouble.exiting ? "while the process exits, after"
+                                                                                   : "in",
+                trouble.action);
+  RawWrite(line);
+  if (trouble.exiting) TerminateProcess(GetCurrentProcess(), 6);
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -785,23 +787,9 @@ void Walk::Finish(Step& step) {
     Say("  note: the failed call went unreported");
   }
 
-  const int seen = trouble.count;
-  for (; reportedTrouble_ < seen; ++reportedTrouble_) {
-    char text[160];
-    if (reportedTrouble_ < 32) {
-      const void* address = trouble.addresses[reportedTrouble_];
-      HMODULE module = nullptr;
-      char name[MAX_PATH] = "no module";
-      if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                             static_cast<LPCSTR>(address), &module)) {
-        GetModuleFileNameA(module, name, sizeof name);
-      }
-      std::snprintf(text, sizeof text, "first-chance exception 0x%08lX at %p (%s)",
-                    static_cast<unsigned long>(trouble.codes[reportedTrouble_]), address, name);
-    } else {
-      std::snprintf(text, sizeof text, "another first-chance exception");
-    }
-    Fault("step #" + std::to_string(step.index) + " (" + step.what + "): " + text);
+  // Each was said when it happened; here it counts, and the step is named.
+  for (const int seen = trouble.count; reportedTrouble_ < seen; ++reportedTrouble_) {
+    Fault("step #" + std::to_string(step.index) + " (" + step.what + ") raised the processor fault said above");
   }
 
   CheckFiles(step);
@@ -987,7 +975,8 @@ std::map<std::string, uint64_t> Walk::HashFolder() const {
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     const std::string name = Lower(found.cFileName);
-    uint64_t hash = walk::Fnv1a(nullptr, 0);
+    // A file written again with the same bytes was still written.
+    uint64_t hash = walk::Fnv1a(&found.ftLastWriteTime, sizeof found.ftLastWriteTime);
     HANDLE file = CreateFileA((options_.folder + "\\" + found.cFileName).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
                               nullptr);

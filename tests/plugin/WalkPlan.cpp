@@ -115,17 +115,17 @@ Verdict JudgeError(const std::string& className, const std::string& message, con
   const std::string host = HostFailureName(message);
   if (!host.empty() && (!classKnown || className == "EtsxHostCallFailed")) {
     if (Failed(facts, host)) return {true, "the failed call " + host};
-    return {false, "names " + host + ", which did not fail on purpose in this step"};
+    return {false, "it names " + host + ", which did not fail on purpose in this step"};
   }
   if (IsUnboundText(message) && (!classKnown || className == "Exception")) {
     if (facts.unbound) return {true, "a call without the host library bound"};
-    return {false, "says a host function is missing while the library is bound"};
+    return {false, "it says a host function is missing while the library is bound"};
   }
   if (IsConversionText(message) && (!classKnown || className == "EConvertError")) {
     if (facts.readsEntries) return {true, "an entry that does not convert"};
     return {false, "a conversion error in a step that does not read the entries"};
   }
-  return {false, "not what a failed call or a user's entry gives"};
+  return {false, "neither a failed call's nor a user's entry's"};
 }
 
 }  // namespace
@@ -164,13 +164,13 @@ Verdict JudgeBox(const std::string& caption, const std::string& kind, const std:
     const size_t colon = rest.find(" : ");
     if (colon == std::string::npos) return {false, "a failure report without class and message"};
     Verdict v = JudgeError(rest.substr(0, colon), rest.substr(colon + 3), facts, true);
-    v.why = (v.expected ? "failure report: " : "a failure report that ") + v.why;
+    v.why = "failure report: " + v.why;
     return v;
   }
   // The window toolkit's report of an error in an event handler.
   if (error) {
     Verdict v = JudgeError("", text, facts, false);
-    v.why = (v.expected ? "error report: " : "an error report that is ") + v.why;
+    v.why = "error report: " + v.why;
     return v;
   }
   return {false, "a box nobody expects"};
@@ -179,7 +179,7 @@ Verdict JudgeBox(const std::string& caption, const std::string& kind, const std:
 Verdict JudgePassedFailure(const std::string& className, const std::string& message, const StepFacts& facts) {
   Verdict v = JudgeError(className, message, facts, true);
   if (v.expected && className == "EConvertError") return {false, "an entry point passed on a conversion error"};
-  v.why = (v.expected ? "passed on: " : "a failure passed on that ") + v.why;
+  v.why = "passed on: " + v.why;
   return v;
 }
 
