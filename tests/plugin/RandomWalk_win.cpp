@@ -441,6 +441,9 @@ struct Step {
   std::vector<int> armed;  // per called host function: the nth call that fails, or Random::kNever
   std::vector<std::string> mayWrite;  // file names (lower case) in the folder it may change
   bool settingsMayChange = false;
+  // What the step must have done when nothing failed and nothing was said:
+  // the main window shown (the tool button) or hidden (its close).
+  enum class Expect { kNothing, kMainShown, kMainHidden } expect = Expect::kNothing;
   bool topLevel = true;
   bool finished = false;
   std::vector<kvhost::PassedFailure> passed;
@@ -495,6 +498,11 @@ class Walk {
   int RunFrames() const;
 
   // Checks.
+  // What the main window shows that the settings keep, as name = value; the
+  // fields worked out from others and a frame count that is no number are
+  // left out.
+  std::vector<std::pair<std::string, std::string>> MainEntries() const;
+  void CheckEntriesKept(Step& step);
   void CheckFiles(Step& step);
   void CheckSettings(Step& step);
   void CheckNothingLeft();
@@ -578,6 +586,10 @@ class Walk {
   std::map<std::string, uint64_t> files_;
   uint64_t settings_ = 0;
   walk::HeapTrend heap_;
+  // The main window's entries when the plug-in was last unloaded with it,
+  // until it is shown again after a load.
+  std::vector<std::pair<std::string, std::string>> entriesAtUnload_;
+  int entriesUnloadStep_ = 0;
   int nodeNames_ = 0;
   // Figures for the closing line.
   long long calls_ = 0, failedCalls_ = 0;
@@ -784,7 +796,12 @@ void Walk::Finish(Step& step) {
   }
   if (!step.facts.failedCalls.empty() && reports == 0) {
     ++silent_;
-    Say("  note: the failed call went unreported");
+    Fault("step #" + std::to_string(step.index) + " (" + step.what + "): a host call failed and nothing said so");
+  }
+  if (reports == 0 && step.facts.failedCalls.empty() && !step.facts.unbound &&
+      step.expect != Step::Expect::kNothing && MainShown() != (step.expect == Step::Expect::kMainShown)) {
+    Fault("step #" + std::to_string(step.index) + " (" + step.what + ") left the main window " +
+          (MainShown() ? "shown" : "not shown") + ", and nothing failed");
   }
 
   // Each was said when it happened; here it counts, and the step is named.
@@ -792,6 +809,7 @@ void Walk::Finish(Step& step) {
     Fault("step #" + std::to_string(step.index) + " (" + step.what + ") raised the processor fault said above");
   }
 
+  CheckEntriesKept(step);
   CheckFiles(step);
   CheckSettings(step);
   if (step.topLevel && modals_.empty() && ModalWindow() != nullptr) {
@@ -966,6 +984,66 @@ bool Walk::PickerHasItems() {
 
 // --- checks ----------------------------------------------------------------
 
+std::vector<std::pair<std::string, std::string>> Walk::MainEntries() const {
+  std::vector<std::pair<std::string, std::string>> entries;
+  auto checked = [this](int section, const char* text) {
+    return SendMessageA(Control(section, "Button", text, -1, -1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  };
+  const bool byDate = checked(1, "Month:");
+  for (const MainControl& c : kMainControls) {
+    HWND h = Control(c.section, c.cls, c.text, c.left, c.top);
+    if (h == nullptr) continue;
+    const std::string name = c.name;
+    // Worked out from the others: the end in frame mode, the count in date mode.
+    if (!byDate && (name == "EMonth" || name == "EDay" || name == "EHour")) continue;
+    if (byDate && name == "Eframes") continue;
+    std::string value;
+    switch (c.kind) {
+      case Kind::kEdit: value = TextOf(h); break;
+      case Kind::kList: value = std::to_string(SendMessageA(h, CB_GETCURSEL, 0, 0)); break;
+      case Kind::kEditCombo: {
+        // A typed day is kept as the item that shows it; no item, no day.
+        const int index = static_cast<int>(SendMessageA(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                        reinterpret_cast<LPARAM>(TextOf(h).c_str())));
+        if (index < 0) continue;
+        value = std::to_string(index);
+        break;
+      }
+      case Kind::kCheck: value = SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "not checked"; break;
+      default: continue;
+    }
+    if (name == "Eframes") {
+      // Kept as a number; a count that is no whole number keeps the stored one.
+      char* end = nullptr;
+      const long count = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0') continue;
+      value = std::to_string(count);
+    }
+    entries.emplace_back(name, value);
+  }
+  for (int i = 0; i < 4; ++i) {
+    HWND section = Section(i);
+    RECT r{};
+    if (section != nullptr) GetWindowRect(section, &r);
+    entries.emplace_back(std::string(kSectionNames[i]) + " section", std::to_string(r.bottom - r.top) + " px");
+  }
+  return entries;
+}
+
+void Walk::CheckEntriesKept(Step& step) {
+  if (entriesAtUnload_.empty() || !MainShown()) return;
+  const std::vector<std::pair<std::string, std::string>> now = MainEntries();
+  for (const auto& before : entriesAtUnload_) {
+    for (const auto& after : now) {
+      if (after.first != before.first || after.second == before.second) continue;
+      Fault("step #" + std::to_string(step.index) + ": the main window shows " + after.first + " = " +
+            Quoted(after.second) + ", but it showed " + Quoted(before.second) + " at the unload in step #" +
+            std::to_string(entriesUnloadStep_));
+    }
+  }
+  entriesAtUnload_.clear();
+}
+
 std::map<std::string, uint64_t> Walk::HashFolder() const {
   std::map<std::string, uint64_t> hashes;
   WIN32_FIND_DATAA found;
@@ -1131,6 +1209,10 @@ void Walk::DoUnload(Step& step) {
   const bool newScene = actions_.Chance(0.5);
   Announce(step, std::string("unload the plug-in") + (newScene ? ", and the host starts a new scene" : ""));
   step.settingsMayChange = true;
+  if (MainWindow() != nullptr) {
+    entriesAtUnload_ = MainEntries();
+    entriesUnloadStep_ = step.index;
+  }
   kvhost::DestroyToolButton(plugin_.button);
   plugin_.button = nullptr;
   HMODULE module = plugin_.module;
@@ -1180,6 +1262,7 @@ void Walk::DoDeactivate(Step& step) {
 
 void Walk::DoToolLeft(Step& step) {
   Announce(step, "tool button (left click)");
+  step.expect = Step::Expect::kMainShown;
   kvhost::PressToolButton(plugin_.button, false);
 }
 
@@ -1192,6 +1275,7 @@ void Walk::DoCloseMain(Step& step) {
   const bool byMenu = actions_.Chance(0.5);
   Announce(step, std::string("close the main window (") + (byMenu ? "close button" : "WM_CLOSE") + ")");
   step.facts.readsEntries = true;
+  step.expect = Step::Expect::kMainHidden;
   HWND main = MainWindow();
   if (byMenu) {
     Send(main, WM_SYSCOMMAND, SC_CLOSE, 0);
