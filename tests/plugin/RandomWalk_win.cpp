@@ -768,8 +768,8 @@ void Walk::Finish(Step& step) {
     }
     ++reports;
     const walk::Verdict v = walk::JudgeBox(box.caption, box.kind, box.text, step.facts);
-    Say("  box \"%s\" (%s)%s: %s: %s", box.caption.c_str(), box.kind.c_str(), answer, Quoted(box.text).c_str(),
-        v.why.c_str());
+    Say("  box \"%s\" (%s)%s%s: %s: %s", box.caption.c_str(), box.kind.c_str(), answer,
+        box.toolButtonFirst ? ", the tool button clicked first" : "", Quoted(box.text).c_str(), v.why.c_str());
     if (!v.expected) Fault("step #" + std::to_string(step.index) + " (" + step.what + "): " + v.why);
   }
   for (const kvhost::PassedFailure& f : step.passed) {
@@ -1203,6 +1203,7 @@ void Walk::DoLoad(Step& step) {
   DoQuery(step);
   plugin_.button = kvhost::CreateToolButton(view_, module, ToolButtonHandler);
   if (plugin_.button == nullptr) Fault("no tool button could be made for the plug-in");
+  user_->SetToolButton(plugin_.button, view_);
 }
 
 void Walk::DoUnload(Step& step) {
@@ -1213,6 +1214,7 @@ void Walk::DoUnload(Step& step) {
     entriesAtUnload_ = MainEntries();
     entriesUnloadStep_ = step.index;
   }
+  user_->SetToolButton(nullptr, nullptr);
   kvhost::DestroyToolButton(plugin_.button);
   plugin_.button = nullptr;
   HMODULE module = plugin_.module;

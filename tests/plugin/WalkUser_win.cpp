@@ -52,6 +52,11 @@ void DialogUser::BeginStep(uint64_t seed) {
   random_ = Random(seed);
 }
 
+void DialogUser::SetToolButton(HWND button, HWND view) {
+  toolButton_ = button;
+  view_ = view;
+}
+
 std::vector<AnsweredBox> DialogUser::TakeBoxes() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<AnsweredBox> taken;
@@ -134,6 +139,20 @@ int DialogUser::Answer(HWND dialog) {
   box.text = text;
   box.kind = kvhost::MessageBoxKind(dialog);
   box.ofFileDialog = IsFileDialog(GetWindow(dialog, GW_OWNER));
+  bool clickFirst = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clickFirst = random_.Chance(0.2);
+  }
+  HWND tool = toolButton_, view = view_;
+  if (clickFirst && !box.ofFileDialog && tool != nullptr && IsWindowEnabled(view) && IsWindowEnabled(tool)) {
+    // Through the queue, as the mouse's own messages come: the box's loop
+    // takes them to the button.
+    PostMessageA(tool, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(tool, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    box.toolButtonFirst = true;
+    Sleep(50);
+  }
   HWND button = nullptr;
   if (ShownButton(dialog, IDYES) != nullptr && ShownButton(dialog, IDNO) != nullptr) {
     {

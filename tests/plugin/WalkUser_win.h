@@ -27,6 +27,9 @@ struct AnsweredBox {
   // Shown by the open-file dialog over itself (a path it cannot use), not by
   // the plug-in.
   bool ofFileDialog = false;
+  // The host's tool button was clicked while the box stood, before it was
+  // answered: a box of the plug-in's leaves the host's view usable.
+  bool toolButtonFirst = false;
 };
 
 struct AnsweredFileDialog {
@@ -45,6 +48,9 @@ class DialogUser {
 
   // The dialogs from now on are the next step's, answered from `seed`.
   void BeginStep(uint64_t seed);
+  // The host's tool button and its view (null: none), which a person may
+  // click while one of the plug-in's boxes stands.
+  void SetToolButton(HWND button, HWND view);
   std::vector<AnsweredBox> TakeBoxes();
   std::vector<AnsweredFileDialog> TakeFileDialogs();
 
@@ -65,6 +71,7 @@ class DialogUser {
     int pressed;
   };
   std::vector<Seen> seen_;
+  std::atomic<HWND> toolButton_{nullptr}, view_{nullptr};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
