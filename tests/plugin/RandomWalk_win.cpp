@@ -50,11 +50,26 @@
 #include "settings/Registry.h"
 #include "tests/plugin/WalkPlan.h"
 #include "tests/plugin/WalkUser_win.h"
+#include "tests/plugin/WalkWindows_win.h"
 #include "tests/support/TsxApiNames.h"
+#include "tests/support/WinTestSupport_win.h"
 
 namespace {
 
+using walk::Children;
+using walk::ClickAt;
+using walk::CollectWindow;
+using walk::Kept;
+using walk::PostKey;
 using walk::Random;
+using walk::Reachable;
+using walk::ThreadWindows;
+using wintest::ClassOf;
+using wintest::FindChild;
+using wintest::Pump;
+using wintest::RectInParent;
+using wintest::TextOf;
+using wintest::WindowsPath;
 
 // A run of more frames than this is cut down before Go: the walk is about
 // the plug-in's states, not about long runs (tools/bench has those).
@@ -173,108 +188,6 @@ void Watchdog() {
 }
 
 // ---------------------------------------------------------------------------
-// Windows as a person finds them.
-
-std::string ClassOf(HWND h) {
-  char name[64] = {};
-  GetClassNameA(h, name, sizeof name);
-  return name;
-}
-
-std::string TextOf(HWND h) {
-  char text[512] = {};
-  GetWindowTextA(h, text, sizeof text);
-  return text;
-}
-
-RECT RectInParent(HWND h) {
-  RECT r;
-  GetWindowRect(h, &r);
-  MapWindowPoints(HWND_DESKTOP, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-BOOL CALLBACK CollectWindow(HWND h, LPARAM list) {
-  reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
-  return TRUE;
-}
-
-template <class Match>
-std::vector<HWND> Kept(std::vector<HWND> windows, Match match) {
-  windows.erase(std::remove_if(windows.begin(), windows.end(), [&](HWND h) { return !match(h); }), windows.end());
-  return windows;
-}
-
-// This thread's top-level windows that `match` takes.
-template <class Match>
-std::vector<HWND> ThreadWindows(Match match) {
-  std::vector<HWND> all;
-  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&all));
-  return Kept(std::move(all), match);
-}
-
-// The children at any depth of `parent` that `match` takes.
-template <class Match>
-std::vector<HWND> Children(HWND parent, Match match) {
-  std::vector<HWND> all;
-  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&all));
-  return Kept(std::move(all), match);
-}
-
-// A child at any depth of that class, with that text (empty: any) and at
-// that place in its own parent (-1: any).
-HWND FindChild(HWND parent, const char* cls, const char* text, int left = -1, int top = -1) {
-  if (parent == nullptr) return nullptr;
-  std::vector<HWND> found = Children(parent, [&](HWND h) {
-    if (ClassOf(h) != cls || (*text != 0 && TextOf(h) != text)) return false;
-    const RECT r = RectInParent(h);
-    return (left < 0 || r.left == left) && (top < 0 || r.top == top);
-  });
-  return found.empty() ? nullptr : found.front();
-}
-
-// What a person can reach: shown, enabled, and not cut away by a folded
-// section or any other parent.
-bool Reachable(HWND h) {
-  if (h == nullptr || !IsWindowVisible(h)) return false;
-  RECT r;
-  GetWindowRect(h, &r);
-  for (HWND w = h; w != nullptr; w = GetParent(w)) {
-    if (!IsWindowEnabled(w)) return false;
-    if (w != h) {
-      RECT client;
-      GetClientRect(w, &client);
-      MapWindowPoints(w, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
-      if (!IntersectRect(&r, &r, &client)) return false;
-    }
-    if ((GetWindowLongA(w, GWL_STYLE) & WS_CHILD) == 0) break;
-  }
-  return true;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
-// A key as it arrives from the keyboard: down, then up, through the queue
-// (where the toolkit's hook and modal loops see it).
-void PostKey(HWND target, WORD key) {
-  const UINT scan = MapVirtualKeyA(key, 0);
-  PostMessageA(target, WM_KEYDOWN, key, static_cast<LPARAM>(1 | scan << 16));
-  PostMessageA(target, WM_KEYUP, key, static_cast<LPARAM>(1 | scan << 16 | 3u << 30));
-}
-
-void ClickAt(HWND h, int x, int y, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP, WPARAM keys = MK_LBUTTON) {
-  SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-  SendMessageA(h, down, keys, MAKELPARAM(x, y));
-  SendMessageA(h, up, 0, MAKELPARAM(x, y));
-}
-
-// ---------------------------------------------------------------------------
 // The main window's controls, found as a person finds them: by what they
 // say, or by where they stand in their section.
 
@@ -376,13 +289,6 @@ struct Options {
   // the end come whenever they are due.
   std::vector<std::string> only;
 };
-
-std::string WindowsPath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path.size() > 1 && path[1] == ':' ? path : "Z:" + path;
-}
 
 struct OptionSpec {
   const char* name;
@@ -487,6 +393,9 @@ class Walk {
   // Calls into the plug-in, its failures caught as a host catches them.
   bool CallExport(const char* what, void (*call)(void*), void* context);
   bool Send(HWND window, UINT message, WPARAM w, LPARAM l);
+  // As a person types: the old text selected, then the new one key by key
+  // (an empty one as the old text deleted).
+  void Type(HWND edit, const std::string& text);
 
   // The plug-in's windows.
   HWND MainWindow() const;
@@ -906,6 +815,15 @@ bool Walk::Send(HWND window, UINT message, WPARAM w, LPARAM l) {
   return ok;
 }
 
+void Walk::Type(HWND edit, const std::string& text) {
+  Send(edit, EM_SETSEL, 0, -1);
+  if (text.empty()) {
+    Send(edit, WM_CLEAR, 0, 0);
+    return;
+  }
+  for (char ch : text) Send(edit, WM_CHAR, static_cast<unsigned char>(ch), 1);
+}
+
 void Walk::ToolButtonPressed(bool right) {
   if (right) {
     CallExport("right click", [](void* e) { static_cast<kvhost::PluginExports*>(e)->rightClick(); },
@@ -1309,26 +1227,14 @@ void Walk::DoEntry(Step& step) {
     case Kind::kEdit: {
       const std::string text = c.entries.texts[actions_.Below(static_cast<uint32_t>(c.entries.count))];
       Announce(step, std::string("type ") + Quoted(text) + " into " + c.name);
-      // As typed: the old text selected, then key by key.
-      Send(h, EM_SETSEL, 0, -1);
-      if (text.empty()) {
-        Send(h, WM_CLEAR, 0, 0);
-      } else {
-        for (char ch : text) Send(h, WM_CHAR, static_cast<unsigned char>(ch), 1);
-      }
+      Type(h, text);
       break;
     }
     case Kind::kEditCombo:
       if (actions_.Chance(0.5)) {
         const std::string text = c.entries.texts[actions_.Below(static_cast<uint32_t>(c.entries.count))];
         Announce(step, std::string("type ") + Quoted(text) + " into " + c.name);
-        HWND edit = GetWindow(h, GW_CHILD);
-        Send(edit, EM_SETSEL, 0, -1);
-        if (text.empty()) {
-          Send(edit, WM_CLEAR, 0, 0);
-        } else {
-          for (char ch : text) Send(edit, WM_CHAR, static_cast<unsigned char>(ch), 1);
-        }
+        Type(GetWindow(h, GW_CHILD), text);
         break;
       }
       [[fallthrough]];
@@ -1368,9 +1274,7 @@ void Walk::DoLimitRun(Step& step) {
   if (!Reachable(Control(1, "Edit", "", 62, 155))) ClickAt(Control(1, "KelvanePanel", "", 1, 1), 40, 5);
   HWND byFrames = Control(1, "Button", "Frames:", -1, -1);
   if (SendMessageA(byFrames, BM_GETCHECK, 0, 0) != BST_CHECKED) Send(byFrames, BM_CLICK, 0, 0);
-  HWND edit = Control(1, "Edit", "", 62, 155);
-  Send(edit, EM_SETSEL, 0, -1);
-  for (char ch : std::to_string(frames)) Send(edit, WM_CHAR, static_cast<unsigned char>(ch), 1);
+  Type(Control(1, "Edit", "", 62, 155), std::to_string(frames));
 }
 
 void Walk::DoTemplate(Step& step) {
@@ -1548,14 +1452,7 @@ void Walk::DoPickerButton(Step& step) {
 void Walk::DoTypeName(Step& step) {
   const std::string name = kPlaceNames[actions_.Below(std::size(kPlaceNames))];
   Announce(step, "type " + Quoted(name) + " into the list's box");
-  HWND combo = FindChild(ModalWindow(), "ComboBox", "");
-  HWND edit = GetWindow(combo, GW_CHILD);
-  Send(edit, EM_SETSEL, 0, -1);
-  if (name.empty()) {
-    Send(edit, WM_CLEAR, 0, 0);
-  } else {
-    for (char ch : name) Send(edit, WM_CHAR, static_cast<unsigned char>(ch), 1);
-  }
+  Type(GetWindow(FindChild(ModalWindow(), "ComboBox", ""), GW_CHILD), name);
 }
 
 void Walk::DoChoose(Step& step) {
