@@ -12,6 +12,8 @@
 //   - no file of the walk's folder changed but through an action that
 //     writes it, and the settings key only at an unload;
 //   - no step hangs (a watchdog thread ends the process, saying which);
+//   - the main window is shown or hidden as the step asked, and after a
+//     reload shows the entries it showed at the unload;
 // and after every unload that no window, window class or host library
 // reference of the plug-in outlives it and that the heap does not grow from
 // cycle to cycle. A crash ends the process: tools/walk.sh, which starts it,
@@ -502,7 +504,7 @@ class Walk {
   int nodeNames_ = 0;
   // Figures for the closing line.
   long long calls_ = 0, failedCalls_ = 0;
-  int boxes_ = 0, passedOn_ = 0, loads_ = 0, unloads_ = 0, silent_ = 0, helpCalls_ = 0;
+  int boxes_ = 0, passedOn_ = 0, loads_ = 0, unloads_ = 0, silent_ = 0;
   std::map<std::string, int> counts_;
 };
 
@@ -564,8 +566,9 @@ const Walk::Action Walk::kClosePickerAction{"close picker", Where::kPicker, 0, &
 const Walk::Action Walk::kCloseAboutAction{"close about box", Where::kAbout, 0, &Walk::Always,
                                            &Walk::DoCloseAbout};
 
-// Three streams from the seed: the actions do not change with the failures
-// or the answers, so a fault found with failures can be tried without them.
+// Three streams from the seed: the failures and the answers draw nothing
+// from the actions' stream, so a walk with another share of failures makes
+// the same choices for as long as the plug-in's state allows them.
 Walk::Walk(const Options& options)
     : options_(options),
       actions_(options.seed),
@@ -1325,12 +1328,10 @@ void Walk::DoMainKey(Step& step) {
 
 void Walk::DoHelp(Step& step) {
   Announce(step, "click \"?\" in the Location title");
-  const int before = helpOpened;
   HWND label = Control(kHelpLabel);
   Send(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
   Send(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
   Send(GetParent(label), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(label), STN_CLICKED), reinterpret_cast<LPARAM>(label));
-  helpCalls_ += helpOpened - before;
 }
 
 std::vector<tsxSOBJ*> Walk::SceneNodes() const {
@@ -1628,7 +1629,7 @@ int Walk::Run() {
   Say("walk: host calls %lld, %lld failed on purpose (%.2f%%), %d unreported; %d boxes answered, %d failures "
       "passed on, %d help pages not opened; %d loads, %d unloads",
       calls_, failedCalls_, calls_ > 0 ? 100.0 * static_cast<double>(failedCalls_) / static_cast<double>(calls_) : 0,
-      silent_, boxes_, passedOn_, helpCalls_, loads_, unloads_);
+      silent_, boxes_, passedOn_, helpOpened, loads_, unloads_);
   Say("walk: done: seed %llu, %d actions, %d faults%s", static_cast<unsigned long long>(options_.seed), done_,
       faults_, Loaded() ? "; exiting with the plug-in loaded" : "");
   std::fflush(stdout);
