@@ -17,6 +17,9 @@ struct LoadCycleCost {
   double handles = 0;
 };
 
+// The bytes of every busy block in all heaps of the process.
+long long BusyHeapBytes();
+
 // Loads and unloads `dll` (a full path) twice to let one-time work of the
 // system settle, then `cycles` times, measuring before and after those.
 LoadCycleCost MeasureLoadCycles(const std::string& dll, int cycles);

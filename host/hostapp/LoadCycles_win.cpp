@@ -5,7 +5,6 @@
 #include <vector>
 
 namespace kvhost {
-namespace {
 
 long long BusyHeapBytes() {
   std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
@@ -21,6 +20,8 @@ long long BusyHeapBytes() {
   }
   return bytes;
 }
+
+namespace {
 
 // The system gives at most 1,088 TLS indexes to a process.
 int FreeTlsIndexes() {

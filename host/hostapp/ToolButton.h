@@ -30,6 +30,11 @@ struct ToolButtonInfo {
 // `button` as CreateToolButton returned it (null when it could not make one).
 ToolButtonInfo ToolButtonInfoOf(HWND__* button);
 
+// Takes the button away with its hint and its picture, as the host does
+// when it unloads the plug-in; a host that loads the plug-in again makes a
+// new one from the new module.
+void DestroyToolButton(HWND__* button);
+
 // Presses and releases the button with the mouse button given, through the
 // button's own messages.
 void PressToolButton(HWND__* button, bool rightButton);

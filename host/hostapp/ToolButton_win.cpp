@@ -24,6 +24,8 @@ constexpr const char* kFormClass = "KelvaneForm";
 ToolButtonHandler handler = nullptr;
 WNDPROC buttonDefault = nullptr;
 HBITMAP picture = nullptr;
+// The hint's tooltip, a window of the view's own.
+HWND hintWindow = nullptr;
 // Why there is no picture, when there is none.
 std::string noPicture;
 std::string hintText;
@@ -76,6 +78,7 @@ void AddHint(HWND view, HWND button, const std::string& text) {
   std::string copy = text;
   ti.lpszText = &copy[0];
   SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+  hintWindow = tip;
 }
 
 void Pump(int ms) {
@@ -247,6 +250,14 @@ HWND CreateToolButton(HWND view, HINSTANCE plugin, ToolButtonHandler pressed) {
       SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonProc)));
   if (!hintText.empty()) AddHint(view, button, hintText);
   return button;
+}
+
+void DestroyToolButton(HWND button) {
+  if (button != nullptr) DestroyWindow(button);
+  if (hintWindow != nullptr) DestroyWindow(hintWindow);
+  hintWindow = nullptr;
+  if (picture != nullptr) DeleteObject(picture);
+  picture = nullptr;
 }
 
 ToolButtonInfo ToolButtonInfoOf(HWND button) {
