@@ -12,12 +12,17 @@
 
 namespace {
 
-// A day typed into the box leaves the list without a selection; the item
-// showing the same day is the one to store, or the typed day is lost at
-// the next load.
+// The day to store is the one the box shows. A day typed into the box leaves
+// the list without a selection, and a day the month does not have is
+// lowered in the text alone, the list keeping the item chosen before: in
+// both the item showing the same day is the one to store, or the next load
+// opens on another day than the user last saw.
 int DayIndex(const TComboBox* days) {
   const int selected = days->ItemIndex();
-  return selected >= 0 ? selected : TfMain::ItemShowing(days, days->Text());
+  const std::string shown = days->Text();
+  if (selected >= 0 && days->Item(selected) == shown) return selected;
+  const int showing = TfMain::ItemShowing(days, shown);
+  return showing >= 0 ? showing : selected;
 }
 
 }  // namespace

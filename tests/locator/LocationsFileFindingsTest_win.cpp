@@ -1,7 +1,6 @@
 // Faults of the locations list that the random walk (kelvane-walk.exe, run
-// by tools/walk.sh) found, each shown by a small test of its own. They stay
-// disabled until the list is mended; run them with
-// --gtest_also_run_disabled_tests.
+// by tools/walk.sh) found, each shown by a small test of its own, kept
+// since they were mended.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +17,7 @@ using namespace locatortest;
 // stumps over the file: the user's list is gone though nothing was added or
 // removed. The walk: any seed that opens its Utf16.txt in the picker and
 // closes it (seed 21, 800 actions, left it 32 bytes long).
-TEST_F(LocatorTest, DISABLED_AListSavedAsUtf16IsNotOverwrittenByItsStumps) {
+TEST_F(LocatorTest, AListSavedAsUtf16IsNotOverwrittenByItsStumps) {
   const std::string ansi = "Oslo [59.55N, 10.45E, 1]\r\nQuito [0.13S, 78.31W, -5]\r\n";
   std::string utf16 = "\xFF\xFE";
   for (char c : ansi) {

@@ -1,7 +1,6 @@
 // Faults of the main window that the random walk (kelvane-walk.exe, run by
-// tools/walk.sh) found, each shown by a small test of its own. They stay
-// disabled until the window is mended; run them with
-// --gtest_also_run_disabled_tests.
+// tools/walk.sh) found, each shown by a small test of its own, kept
+// since they were mended.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -37,13 +36,13 @@ class MainWindowFindings : public ::testing::Test {
 };
 
 // A day the month does not have is lowered to its last day, and the box
-// shows the lowered day; the run reads that day. Closing the window stores
-// the item that was chosen before the lowering, so the next load opens on
-// another day than the user last saw whenever it does not lower it again
+// shows the lowered day; the run reads that day. Closing the window stored
+// the item that was chosen before the lowering, so the next load opened on
+// another day than the user last saw whenever it did not lower it again
 // (an hour that does not read stops it). The walk: seed 61, start day 32 of
 // July chosen at action #296, shown as 31 from #304, "32" again after the
 // reload at #310.
-TEST_F(MainWindowFindings, DISABLED_ALoweredDayIsStoredAsTheDayShown) {
+TEST_F(MainWindowFindings, ALoweredDayIsStoredAsTheDayShown) {
   ini.StartMonthIdx = 6;  // July
   ini.StartDayIdx = 31;   // "32"
   ini.UseStopDate = true;
