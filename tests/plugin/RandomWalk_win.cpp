@@ -1447,6 +1447,7 @@ void Walk::DoPickerButton(Step& step) {
   HWND panel = FindChild(ModalWindow(), "KelvanePanel", "", 0, 0);
   HWND button = FindChild(panel, "KelvaneSpeedButton", "", kPickerButtonLeft[which], 3);
   Announce(step, std::string("toolbar: ") + kPickerButtonNames[which]);
+  step.facts.changesList = which == kAdd || which == kRemove;
   ClickAt(button, 5, 5);
 }
 

@@ -149,6 +149,12 @@ Verdict JudgeBox(const std::string& caption, const std::string& kind, const std:
     if (facts.runsGo && Failed(facts, "tsxSobjDelete")) return {true, "the rig not deleted"};
     return {false, "\"Can't delete.\" without a failed tsxSobjDelete"};
   }
+  const std::string notSaved =
+      ", so the list is not saved to it: what you add or remove here is lost when the window closes.";
+  if (kind == "warning; OK" && EndsWith(text, notSaved)) {
+    if (facts.changesList) return {true, "a change to a list whose file is kept"};
+    return {false, "the kept list's warning outside add and remove"};
+  }
   // The frame's failure report of an entry point. It names the plug-in as
   // it is named at that moment: not at all before its first data query has
   // filled in the name.

@@ -56,6 +56,9 @@ struct StepFacts {
   bool takesTemplate = false;
   // Go, or a key that may press it: the rig is deleted and built.
   bool runsGo = false;
+  // The picker's add or remove: a list whose file is kept as it was says,
+  // once, that the change will not be saved.
+  bool changesList = false;
 };
 
 struct Verdict {

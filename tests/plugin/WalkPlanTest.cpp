@@ -104,6 +104,11 @@ TEST(WalkJudge, BoxesAreTheStepsOwnOrFaults) {
   unbound.unbound = true;
   StepFacts clickFailed;
   clickFailed.failedCalls = {"tsxGetMainViewHwnd"};
+  StepFacts listAdd;
+  listAdd.changesList = true;
+  const std::string keptList =
+      "Z:\\walk\\Utf16.txt holds text this list cannot show as it is (a Unicode file, or zero bytes), so the "
+      "list is not saved to it: what you add or remove here is lost when the window closes.";
   const std::string report = "Unhandled exception in \"Duz\" tSX plugin.\r\nThe exception is classified as: \r\n\r\n";
   const std::string hostFailure = "The host failed in tsxGNodeRotate (exception code 0xE0545358)";
   struct Case {
@@ -156,6 +161,9 @@ TEST(WalkJudge, BoxesAreTheStepsOwnOrFaults) {
       {"the toolkit's unknown error", "Error", "error; OK", "An error of unknown kind occurred.", failedRotate,
        false},
       {"a box of no kind known", "Kelvane", "warning; OK", "Something", failedRotate, false},
+      {"a change to a kept list", "Warning", "warning; OK", keptList, listAdd, true},
+      {"the kept list's warning on a template", "Warning", "warning; OK", keptList, templateStep, false},
+      {"the kept list's warning as an error", "Error", "error; OK", keptList, listAdd, false},
   };
   for (const Case& c : cases) {
     const walk::Verdict v = walk::JudgeBox(c.caption, c.kind, c.text, c.facts);
@@ -167,6 +175,11 @@ TEST(WalkJudge, BoxesAreTheStepsOwnOrFaults) {
 TEST(WalkJudge, PassedFailuresNameTheFailedCall) {
   StepFacts clickFailed;
   clickFailed.failedCalls = {"tsxGetMainViewHwnd"};
+  StepFacts listAdd;
+  listAdd.changesList = true;
+  const std::string keptList =
+      "Z:\\walk\\Utf16.txt holds text this list cannot show as it is (a Unicode file, or zero bytes), so the "
+      "list is not saved to it: what you add or remove here is lost when the window closes.";
   clickFailed.readsEntries = true;
   StepFacts unbound;
   unbound.unbound = true;
