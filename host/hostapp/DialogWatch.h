@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct HWND__;
+
 namespace kvhost {
 
 struct SeenDialog {
@@ -18,6 +20,10 @@ struct SeenDialog {
   std::string kind;   // its icon and buttons: "no icon; OK" (MessageBoxKind_win.h)
   int pressed = 0;    // the button pressed
 };
+
+// The dialogs (class "#32770") of this process now shown: message boxes,
+// the open-file dialog, a plug-in's own.
+std::vector<HWND__*> VisibleDialogs();
 
 // Starts the watcher (once per process); it presses `button` (IDOK = 1,
 // IDYES = 6, IDNO = 7) in every box it finds from then on.

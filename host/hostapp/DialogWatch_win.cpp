@@ -38,9 +38,7 @@ BOOL CALLBACK FindBox(HWND window, LPARAM param) {
 DWORD WINAPI Watch(void*) {
   std::vector<HWND> answered;
   for (;;) {
-    Scan scan;
-    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&scan));
-    for (HWND box : scan.boxes) {
+    for (HWND box : VisibleDialogs()) {
       bool known = false;
       for (HWND a : answered) known = known || a == box;
       if (known) continue;
@@ -75,6 +73,12 @@ DWORD WINAPI Watch(void*) {
 }
 
 }  // namespace
+
+std::vector<HWND> VisibleDialogs() {
+  Scan scan;
+  EnumWindows(FindBox, reinterpret_cast<LPARAM>(&scan));
+  return scan.boxes;
+}
 
 void StartDialogWatch(int button) {
   std::lock_guard<std::mutex> guard(lock);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/hostapp/DialogWatch.h"
 #include "host/hostapp/MessageBoxKind_win.h"
 
 namespace walk {
@@ -9,20 +10,6 @@ namespace {
 
 // The open-file dialog's file name box (cmb13).
 constexpr int kFileNameBox = 0x47C;
-
-struct Dialogs {
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
-  char cls[16] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (lstrcmpA(cls, "#32770") == 0) reinterpret_cast<Dialogs*>(param)->found.push_back(window);
-  return TRUE;
-}
 
 bool IsFileDialog(HWND dialog) { return dialog != nullptr && GetDlgItem(dialog, kFileNameBox) != nullptr; }
 
@@ -72,15 +59,12 @@ std::vector<AnsweredFileDialog> DialogUser::TakeFileDialogs() {
 }
 
 void DialogUser::Run() {
-  Dialogs dialogs;
-  dialogs.found.reserve(16);
   while (!stop_) {
-    dialogs.found.clear();
-    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&dialogs));
+    const std::vector<HWND> dialogs = kvhost::VisibleDialogs();
     seen_.erase(std::remove_if(seen_.begin(), seen_.end(), [](const Seen& s) { return !IsWindow(s.window); }),
                 seen_.end());
     const DWORD now = GetTickCount();
-    for (HWND dialog : dialogs.found) {
+    for (HWND dialog : dialogs) {
       auto it = std::find_if(seen_.begin(), seen_.end(), [dialog](const Seen& s) { return s.window == dialog; });
       if (it == seen_.end()) {
         // Let it fill its controls first, as a person looks before acting.
@@ -94,7 +78,7 @@ void DialogUser::Run() {
       if (now - it->answeredAt < 1500) continue;
       if (IsFileDialog(dialog)) {
         bool boxOver = false;
-        for (HWND other : dialogs.found) boxOver = boxOver || GetWindow(other, GW_OWNER) == dialog;
+        for (HWND other : dialogs) boxOver = boxOver || GetWindow(other, GW_OWNER) == dialog;
         if (boxOver) continue;
         PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         std::lock_guard<std::mutex> lock(mutex_);
