@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "core/Elementary.h"
@@ -206,9 +205,10 @@ int main(int argc, char** argv) {
   for (const Range& r : kRanges) {
     std::mt19937_64 random(seed);
     const Worst w = Measure(Named(r.function), r, samples, random);
-    const std::string range = "[" + std::to_string(r.from).substr(0, 9) + ", " + std::to_string(r.to).substr(0, 9) + "]";
+    char range[48];
+    std::snprintf(range, sizeof range, "[%g, %g]", r.from, r.to);
     const bool over = w.ulps > r.bound;
-    std::printf("%-14s %-24s %12ld %10.3f  %-24.17g %s%s\n", r.function, range.c_str(), w.count, w.ulps, w.at, r.what,
+    std::printf("%-14s %-24s %12ld %10.3f  %-24.17g %s%s\n", r.function, range, w.count, w.ulps, w.at, r.what,
                 over ? "  (over the bound)" : "");
     failed = failed || over;
   }
