@@ -5,16 +5,18 @@
 //
 //   build/native/tools/bench/elementary_accuracy [--samples N] [--check]
 //
-// Each range is sampled at N random arguments (a fixed seed, so a run
-// repeats), its ends, and, for the sine and cosine, the doubles next to every
-// multiple of pi/2 in it (or to N of them, evenly spread, where there are
-// more): there the result is small and a reduction that loses bits shows at
-// once. It prints each range's largest error and where it fell. With
-// --check it fails when a range exceeds the bound written beside it, which is
-// the figure the header and the docs give.
+// Each range is sampled at N random arguments and N/4 more bunched towards
+// its ends and zero (a fixed seed, so a run repeats), its ends, and, for the
+// sine and cosine, the doubles next to every multiple of pi/2 in it (or to
+// 4N of them, evenly spread, where there are more): there the result is
+// small and a reduction that loses bits shows at once. It prints each
+// range's largest error and where it fell. With --check it fails when a
+// range exceeds the bound written beside it, a little above what 4 million
+// samples find (the figures in core/Elementary.h).
 //
-// The build computes doubles as the Windows build does (SSE2, no
-// contraction), so the figures hold for both.
+// The native build computes doubles as the Windows build does (SSE2, no
+// contraction), and the Windows build of this program, run under Wine,
+// prints the same figures.
 #include <quadmath.h>
 
 #include <algorithm>
@@ -24,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
-#include <vector>
 
 #include "core/Elementary.h"
 
@@ -153,9 +154,8 @@ void Probe(const Function& f, double x, Worst& w) {
   }
 }
 
-// Arguments spread over the range: uniform, and for the inverse functions
-// and the exponential, bunched towards the ends and zero as well, where
-// their branches change.
+// Arguments spread over the range: uniform, and bunched towards its ends
+// and zero as well, where the arcs' and the exponential's branches change.
 Worst Measure(const Function& f, const Range& r, long samples, std::mt19937_64& random) {
   Worst w;
   std::uniform_real_distribution<double> uniform(r.from, r.to);
