@@ -1,10 +1,24 @@
-// Sine, cosine, arc sine, arc cosine and the exponential, within about one
-// unit in the last place, made by the same polynomials on every build. The
-// sun model and the rig call them for every frame of a run: on the Windows
-// build the system's versions go through the x87 unit's own sine and cosine
-// instructions (about 100 cycles each) and, for the arc sine, through the C
-// runtime, which differs between one Windows and the next and takes several
-// hundred cycles in some of them.
+// Sine, cosine, arc sine, arc cosine and the exponential, made by the same
+// polynomials on every build. The sun model and the rig call them for every
+// frame of a run: on the Windows build the system's versions go through the
+// x87 unit's own sine and cosine instructions (about 100 cycles each) and,
+// for the arc sine, through the C runtime, which differs between one Windows
+// and the next and takes several hundred cycles in some of them.
+//
+// Their largest error against quad precision, in ulps of the exact result
+// (build/native/tools/bench/elementary_accuracy --samples 4000000: 4 million
+// random arguments a range, and the doubles next to every multiple of pi/2,
+// where the result is small):
+//   Sin, Cos, SinCos, |x| up to 1,000 rad   1.59
+//   the same, |x| from 1,000 rad to 2^20    2.36
+//   CosDeg, SinCosDeg                      1.71
+//   Asin, Acos on [-1, 1]                  0.90
+//   Exp                                    1.06
+// The model's day angle is (day + 284) 2 pi / 365: 17.5 rad at the end of
+// a run's second year, 1,000 after 158 years. A longer run reaches the
+// second row, where the reduction's parts of pi/2 leave a little more; past
+// 2^20 rad (some 166,000 years) the sine and cosine are the C library's.
+// CTest holds every range to a bound a little above these (fewer arguments).
 //
 // Arguments and results in radians. Outside the ranges below, and for
 // infinities and not-a-numbers, they answer what the library does: a

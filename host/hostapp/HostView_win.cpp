@@ -36,6 +36,9 @@ HWND CreatePartWindow(const char* className, WNDPROC proc, bool faceColoured, DW
   wc.hbrBackground = faceColoured ? reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1) : nullptr;
   wc.lpszClassName = className;
   RegisterClassA(&wc);  // fails harmlessly when the class is there already
+  // Cleared, so that a failure the system gives no reason for reads 0 and
+  // not the class's registration (Wine without a display sets none).
+  SetLastError(0);
   return CreateWindowExA(exStyle, className, "", style, 0, 0, 10, 10, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance, self);
 }

@@ -226,10 +226,13 @@ TEST_F(SunFrames, InfinitiesAndNotANumbersComeOutAsWithTheLibrary) {
 // where the sine is 1, anything where it is just below); the light comes
 // straight down either way, and the azimuth is a number.
 TEST_F(SunFrames, TheZenithIsAtPiOverTwoOnEveryDay) {
-  int exactly = 0;
+  int exactly = 0, aboveOne = 0;
   for (int d = 0; d < 365; ++d) {
     SCOPED_TRACE("day " + std::to_string(d));
     const SunSite site = Site(ComputeSunDay(Site(0, 0, 0), d).declinationDeg, 0, 0, 0, true);
+    // The altitude's sine before its clamp, at noon (cos 0 = 1).
+    const SunDay day = ComputeSunDay(site, d);
+    aboveOne += day.cosLat * day.cosDecl + day.sinLat * day.sinDecl > 1;
     const SunSample s = ComputeSunSample(site, d + 0.5, true);
     EXPECT_NEAR(s.altitudeRad, kPi / 2, 3e-8);
     exactly += s.altitudeRad == kPi / 2;
@@ -237,6 +240,9 @@ TEST_F(SunFrames, TheZenithIsAtPiOverTwoOnEveryDay) {
     EXPECT_TRUE(std::isfinite(s.azimuthRad));
   }
   EXPECT_GT(exactly, 100);
+  // How many noons would have given a NaN without the clamp, for the record
+  // (--gtest_output=xml).
+  RecordProperty("noons_above_one", aboveOne);
   // 21 June, the longest day: exactly pi/2.
   const SunSample june = ComputeSunSample(Site(DeclinationDeg(DayAngleRad(171)), 0, 0, 0, true), 171.5, true);
   EXPECT_EQ(june.altitudeRad, kPi / 2);
