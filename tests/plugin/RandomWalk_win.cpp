@@ -292,14 +292,14 @@ struct Options {
   std::vector<std::string> only;
 };
 
-struct OptionSpec {
+struct WalkOption {
   const char* name;
   const char* argument;
   const char* help;
   bool (*take)(Options& o, const std::string& value);
 };
 
-const OptionSpec kOptions[] = {
+const WalkOption kOptions[] = {
     {"--plugin", "<file>", "the plug-in to walk over (Duz.tsx)",
      [](Options& o, const std::string& v) { return o.plugin = WindowsPath(v), true; }},
     {"--tsxapi", "<folder>", "where the stand-in host library tsxapi.dll is",
@@ -333,7 +333,7 @@ const OptionSpec kOptions[] = {
 
 int Usage() {
   std::fprintf(stderr, "usage: kelvane-walk.exe --plugin <file> --tsxapi <folder> --folder <folder> [options]\n");
-  for (const OptionSpec& o : kOptions) std::fprintf(stderr, "  %s %s  %s\n", o.name, o.argument, o.help);
+  for (const WalkOption& o : kOptions) std::fprintf(stderr, "  %s %s  %s\n", o.name, o.argument, o.help);
   return 2;
 }
 
@@ -1647,11 +1647,11 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   Options options;
   for (int i = 1; i < argc; ++i) {
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& o : kOptions) {
-      if (std::strcmp(argv[i], o.name) == 0) spec = &o;
+    const WalkOption* option = nullptr;
+    for (const WalkOption& o : kOptions) {
+      if (std::strcmp(argv[i], o.name) == 0) option = &o;
     }
-    if (spec == nullptr || i + 1 >= argc || !spec->take(options, argv[i + 1])) return Usage();
+    if (option == nullptr || i + 1 >= argc || !option->take(options, argv[i + 1])) return Usage();
     ++i;
   }
   if (options.plugin.empty() || options.tsxapi.empty() || options.folder.empty()) return Usage();
