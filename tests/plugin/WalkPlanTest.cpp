@@ -16,6 +16,11 @@ using walk::HeapTrend;
 using walk::Random;
 using walk::StepFacts;
 
+// The warning a change to a list the picker keeps unwritten shows.
+const std::string kKeptList =
+    "Z:\\walk\\Utf16.txt holds text this list cannot show as it is (a Unicode file, or zero bytes), so the "
+    "list is not saved to it: what you add or remove here is lost when the window closes.";
+
 TEST(WalkRandom, ASeedNamesOneStreamAndTheRangesHold) {
   Random a(42), b(42), c(43);
   bool differs = false;
@@ -106,9 +111,6 @@ TEST(WalkJudge, BoxesAreTheStepsOwnOrFaults) {
   clickFailed.failedCalls = {"tsxGetMainViewHwnd"};
   StepFacts listAdd;
   listAdd.changesList = true;
-  const std::string keptList =
-      "Z:\\walk\\Utf16.txt holds text this list cannot show as it is (a Unicode file, or zero bytes), so the "
-      "list is not saved to it: what you add or remove here is lost when the window closes.";
   const std::string report = "Unhandled exception in \"Duz\" tSX plugin.\r\nThe exception is classified as: \r\n\r\n";
   const std::string hostFailure = "The host failed in tsxGNodeRotate (exception code 0xE0545358)";
   struct Case {
@@ -161,9 +163,9 @@ TEST(WalkJudge, BoxesAreTheStepsOwnOrFaults) {
       {"the toolkit's unknown error", "Error", "error; OK", "An error of unknown kind occurred.", failedRotate,
        false},
       {"a box of no kind known", "Kelvane", "warning; OK", "Something", failedRotate, false},
-      {"a change to a kept list", "Warning", "warning; OK", keptList, listAdd, true},
-      {"the kept list's warning on a template", "Warning", "warning; OK", keptList, templateStep, false},
-      {"the kept list's warning as an error", "Error", "error; OK", keptList, listAdd, false},
+      {"a change to a kept list", "Warning", "warning; OK", kKeptList, listAdd, true},
+      {"the kept list's warning on a template", "Warning", "warning; OK", kKeptList, templateStep, false},
+      {"the kept list's warning as an error", "Error", "error; OK", kKeptList, listAdd, false},
   };
   for (const Case& c : cases) {
     const walk::Verdict v = walk::JudgeBox(c.caption, c.kind, c.text, c.facts);
@@ -177,9 +179,6 @@ TEST(WalkJudge, PassedFailuresNameTheFailedCall) {
   clickFailed.failedCalls = {"tsxGetMainViewHwnd"};
   StepFacts listAdd;
   listAdd.changesList = true;
-  const std::string keptList =
-      "Z:\\walk\\Utf16.txt holds text this list cannot show as it is (a Unicode file, or zero bytes), so the "
-      "list is not saved to it: what you add or remove here is lost when the window closes.";
   clickFailed.readsEntries = true;
   StepFacts unbound;
   unbound.unbound = true;
