@@ -402,10 +402,15 @@ TEST_F(FormTest, ShowModalReturnsTheModalResult) {
   // A close whose handler fails is reported and the loop goes on.
   form->closeRaises = true;
   MessageBoxAnswerer answerer;
-  std::thread twice([f, h, &answerer] {
+  const DWORD thread = GetCurrentThreadId();
+  std::thread twice([f, h, thread, &answerer] {
     for (int i = 0; i < 500 && !f->Visible(); ++i) Sleep(10);
     PostMessageA(h, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 500 && answerer.Answered() == 0; ++i) Sleep(10);
+    // The second close comes once the report is gone, as a user's would: a
+    // close that arrives while the failed one is still being reported is
+    // part of that one.
+    auto reported = [&] { return answerer.Answered() > 0 && wintest::FindVisibleDialog(thread) == nullptr; };
+    for (int i = 0; i < 500 && !reported(); ++i) Sleep(10);
     f->closeRaises = false;
     PostMessageA(h, WM_CLOSE, 0, 0);
   });
