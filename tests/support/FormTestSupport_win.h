@@ -146,7 +146,9 @@ struct OpenDialogSeen {
 inline std::thread AnswerOpenDialog(DWORD thread, HWND window, std::string choice, OpenDialogSeen& seen) {
   return std::thread([=, &seen] {
     HWND dialog = nullptr;
-    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
+    // Generous: the first dialog of a program on a busy machine can take
+    // seconds, and an answerer that gives up leaves the test hanging.
+    for (int i = 0; i < 6000 && dialog == nullptr; ++i) {
       dialog = wintest::FindVisibleDialog(thread);
       if (dialog == nullptr) Sleep(10);
     }

@@ -252,7 +252,12 @@ TEST_F(Keyboard, ModalFormsTakeTheKeysInTheirOwnLoop) {
     auto* box = new TKeysForm;
     box->Create(nullptr);
     HWND focusSeen = nullptr;
-    auto shown = [box] { return box->Visible() && wintest::FocusOfThread(box->Handle()) != nullptr; };
+    // Activated, the form holds the focus itself for a moment before it
+    // passes it on; the user starts typing once a control has it.
+    auto shown = [box] {
+      HWND focus = wintest::FocusOfThread(box->Handle());
+      return box->Visible() && focus != nullptr && IsChild(box->Handle(), focus);
+    };
     auto user = [&] {
       focusSeen = wintest::FocusOfThread(box->Handle());
       for (auto k : c.keys) {
