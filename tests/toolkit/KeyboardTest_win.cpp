@@ -254,10 +254,7 @@ TEST_F(Keyboard, ModalFormsTakeTheKeysInTheirOwnLoop) {
     HWND focusSeen = nullptr;
     // Activated, the form holds the focus itself for a moment before it
     // passes it on; the user starts typing once a control has it.
-    auto shown = [box] {
-      HWND focus = wintest::FocusOfThread(box->Handle());
-      return box->Visible() && focus != nullptr && IsChild(box->Handle(), focus);
-    };
+    auto shown = [box] { return box->Visible() && IsChild(box->Handle(), wintest::FocusOfThread(box->Handle())); };
     auto user = [&] {
       focusSeen = wintest::FocusOfThread(box->Handle());
       for (auto k : c.keys) {
